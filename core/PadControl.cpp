@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Text.h"
+
 namespace quillon {
 
 namespace knob {
@@ -39,15 +41,6 @@ std::optional<Knob> fromRawValue(std::string_view raw)
 }  // namespace knob
 
 namespace {
-
-std::string asciiLowercased(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return result;
-}
 
 std::vector<std::string_view> wordsSplitAtSpaces(std::string_view text)
 {
@@ -93,7 +86,7 @@ std::string capitalised(std::string_view word)
 
 std::optional<PadControl> PadControl::fromConfigName(std::string_view text)
 {
-    const std::string lowered = asciiLowercased(text);
+    const std::string lowered = lowercased(text);
     const auto words = wordsSplitAtSpaces(lowered);
     if (words.size() != 2) return std::nullopt;
 
