@@ -20,8 +20,9 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Runs the tray application; without a pad, the virtual pad stands in.
+# `make run ARGS="watch"` runs one command instead.
 run: build
-	@scripts/run-quillon $(BUILD_DIR)/quillon
+	@scripts/run-quillon $(BUILD_DIR)/quillon $(ARGS)
 
 test: build
 	@scripts/run-tests $(BUILD_DIR)
