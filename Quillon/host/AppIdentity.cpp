@@ -1,6 +1,7 @@
 #include "Quillon/host/AppIdentity.h"
 
 #include "Quillon/host/BuildInfo.h"
+#include "core/Text.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -68,14 +69,8 @@ std::optional<std::vector<std::int64_t>> nonNegativePieces(std::string_view text
     return values;
 }
 
-// Space, tab and the line breaks, as the tagline rule trims them.
-bool isBlank(std::string_view text)
-{
-    for (char c : text) {
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') return false;
-    }
-    return true;
-}
+// Nothing but white space and line breaks, Unicode ones included.
+bool isBlank(std::string_view text) { return trimmedWhitespace(text).empty(); }
 
 }  // namespace
 

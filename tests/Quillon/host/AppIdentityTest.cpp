@@ -86,7 +86,7 @@ TEST(AppIdentity, EachRuleAcceptsAndRejectsTheRightTexts)
                {{"14", false}, {"14.", false}, {"14.0.1.2", false}, {"fourteen", false}, {"14.0", true},
                 {"13.5.1", true}});
     expectRule("tagline", [](AppIdentity& i, const char* v) { i.tagline = v; },
-               {{" \n\t \r\n", false}, {"", false}, {" Does things. ", true}});
+               {{" \n\t \r\n", false}, {"", false}, {"\u00a0\u2028\u3000", false}, {" Does things. ", true}});
 }
 
 TEST(AppIdentity, BundleIdentifierMustMatchExactlyIncludingCase)
