@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace quillon {
 namespace {
@@ -156,10 +159,10 @@ struct ProcessOutcome {
     QByteArray err;
 };
 
-ProcessOutcome runQuillon(const QStringList& arguments)
+ProcessOutcome runQuillon(const QStringList& arguments, const QString& executable = QStringLiteral(QUILLON_EXECUTABLE))
 {
     QProcess process;
-    process.start(QStringLiteral(QUILLON_EXECUTABLE), arguments);
+    process.start(executable, arguments);
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(20000));
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
@@ -180,6 +183,30 @@ TEST(Executable, WritesTheResultToTheRightStreamsWithItsStatus)
     auto version = runQuillon({"version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.toStdString(), "Quillon 0.4.0 (1)\n");
+}
+
+TEST(Executable, DoctorCountsTheProgramAsInstalledOnlyBesideItsDesktopEntry)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(QDir().mkpath(prefix.filePath("bin")));
+    const QString executable = prefix.filePath("bin/quillon");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLON_EXECUTABLE), executable));
+
+    auto outside = runQuillon({"doctor"}, executable);
+    EXPECT_EQ(outside.status, 1);
+    EXPECT_TRUE(outside.out.startsWith("\u2717 bundle: run doctor from ")) << outside.out.toStdString();
+    EXPECT_TRUE(outside.out.contains("/quillon\n")) << outside.out.toStdString();
+
+    const std::string identifier = AppIdentity::builtInBundleIdentifier();
+    ASSERT_TRUE(QDir().mkpath(prefix.filePath("share/applications")));
+    QFile entry(prefix.filePath(QString::fromStdString("share/applications/" + identifier + ".desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Quillon\n");
+    entry.close();
+
+    auto installed = runQuillon({"doctor"}, executable);
+    EXPECT_TRUE(installed.out.startsWith(QByteArray::fromStdString("\u2713 bundle identifier is " + identifier + "\n")))
+        << installed.out.toStdString();
 }
 
 }  // namespace
