@@ -1,5 +1,7 @@
 #include "Quillon/QuillonApplication.h"
 
+#include "Quillon/BindingsStore.h"
+#include "Quillon/CheckCommand.h"
 #include "Quillon/host/AppHost.h"
 #include "Quillon/host/BuildInfo.h"
 
@@ -36,7 +38,7 @@ std::optional<CLIResult> QuillonApplication::handleCLI(const std::vector<std::st
 {
     if (arguments.empty()) return std::nullopt;
     const std::string& command = arguments.front();
-    (void)command;
+    if (command == "check") return runCheck(BindingsStore::currentHomeFolder());
     return std::nullopt;
 }
 
