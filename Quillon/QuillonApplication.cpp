@@ -2,6 +2,7 @@
 
 #include "Quillon/BindingsStore.h"
 #include "Quillon/CheckCommand.h"
+#include "Quillon/device/WatchCommand.h"
 #include "Quillon/host/AppHost.h"
 #include "Quillon/host/BuildInfo.h"
 
@@ -39,6 +40,7 @@ std::optional<CLIResult> QuillonApplication::handleCLI(const std::vector<std::st
     if (arguments.empty()) return std::nullopt;
     const std::string& command = arguments.front();
     if (command == "check") return runCheck(BindingsStore::currentHomeFolder());
+    if (command == "watch") return runWatch();
     return std::nullopt;
 }
 
