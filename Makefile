@@ -49,3 +49,9 @@ install: build
 
 clean:
 	@rm -rf $(BUILD_DIR)
+
+# A PNG of the starter layout's screen keys in all four rotations, for a person to look at.
+.PHONY: contact-sheet
+contact-sheet: configure
+	@cmake --build $(BUILD_DIR) --target tool_key_contact_sheet
+	@$(BUILD_DIR)/tool_key_contact_sheet $(BUILD_DIR)/key-contact-sheet.png
