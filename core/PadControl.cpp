@@ -10,86 +10,79 @@ namespace quillon {
 
 namespace knob {
 
-    std::string_view rawValue(Knob knob)
-    {
-        switch (knob) {
-        case Knob::left:
-            return "left";
-        case Knob::middle:
-            return "middle";
-        case Knob::right:
-            return "right";
-        }
-        return "left";
+std::string_view rawValue(Knob knob)
+{
+    switch (knob) {
+    case Knob::left: return "left";
+    case Knob::middle: return "middle";
+    case Knob::right: return "right";
     }
+    return "left";
+}
 
-    std::string_view label(Knob knob)
-    {
-        switch (knob) {
-        case Knob::left:
-            return "Left";
-        case Knob::middle:
-            return "Middle";
-        case Knob::right:
-            return "Right";
-        }
-        return "Left";
+std::string_view label(Knob knob)
+{
+    switch (knob) {
+    case Knob::left: return "Left";
+    case Knob::middle: return "Middle";
+    case Knob::right: return "Right";
     }
+    return "Left";
+}
 
-    std::optional<Knob> fromRawValue(std::string_view raw)
-    {
-        for (Knob candidate : allCases) {
-            if (rawValue(candidate) == raw) return candidate;
-        }
-        return std::nullopt;
+std::optional<Knob> fromRawValue(std::string_view raw)
+{
+    for (Knob candidate : allCases) {
+        if (rawValue(candidate) == raw) return candidate;
     }
+    return std::nullopt;
+}
 
-} // namespace knob
+}  // namespace knob
 
 namespace {
 
-    std::vector<std::string_view> wordsSplitAtSpaces(std::string_view text)
-    {
-        std::vector<std::string_view> words;
-        std::size_t start = 0;
-        while (start < text.size()) {
-            while (start < text.size() && text[start] == ' ')
-                ++start;
-            if (start == text.size()) break;
-            std::size_t end = text.find(' ', start);
-            if (end == std::string_view::npos) end = text.size();
-            words.push_back(text.substr(start, end - start));
-            start = end;
-        }
-        return words;
+std::vector<std::string_view> wordsSplitAtSpaces(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        while (start < text.size() && text[start] == ' ') ++start;
+        if (start == text.size()) break;
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        words.push_back(text.substr(start, end - start));
+        start = end;
     }
+    return words;
+}
 
-    // Digits with at most one leading sign, within the signed 64-bit range.
-    std::optional<std::int64_t> decimalInteger(std::string_view text)
-    {
-        if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-        if (text.empty()) return std::nullopt;
-        std::size_t digitsFrom = text.front() == '-' ? 1 : 0;
-        if (digitsFrom == text.size()) return std::nullopt;
-        for (std::size_t i = digitsFrom; i < text.size(); ++i) {
-            if (text[i] < '0' || text[i] > '9') return std::nullopt;
-        }
-        std::int64_t value = 0;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-        return value;
+// Digits with at most one leading sign, within the signed 64-bit range.
+std::optional<std::int64_t> decimalInteger(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::size_t digitsFrom = text.front() == '-' ? 1 : 0;
+    if (digitsFrom == text.size()) return std::nullopt;
+    for (std::size_t i = digitsFrom; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
     }
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
 
-    std::string capitalised(std::string_view word)
-    {
-        std::string result(word);
-        if (!result.empty() && result[0] >= 'a' && result[0] <= 'z') {
-            result[0] = static_cast<char>(result[0] - 'a' + 'A');
-        }
-        return result;
+std::string capitalised(std::string_view word)
+{
+    std::string result(word);
+    if (!result.empty() && result[0] >= 'a' && result[0] <= 'z') {
+        result[0] = static_cast<char>(result[0] - 'a' + 'A');
     }
+    return result;
+}
 
-} // namespace
+}  // namespace
 
 std::optional<PadControl> PadControl::fromConfigName(std::string_view text)
 {
@@ -113,19 +106,10 @@ std::optional<PadControl> PadControl::fromConfigName(std::string_view text)
 
 const std::array<PadControl, 12>& PadControl::all()
 {
-    static const std::array<PadControl, 12> controls {
-        key(1),
-        key(2),
-        key(3),
-        key(4),
-        key(5),
-        key(6),
-        button(1),
-        button(2),
-        button(3),
-        knob(Knob::left),
-        knob(Knob::middle),
-        knob(Knob::right),
+    static const std::array<PadControl, 12> controls{
+        key(1), key(2), key(3), key(4), key(5), key(6),
+        button(1), button(2), button(3),
+        knob(Knob::left), knob(Knob::middle), knob(Knob::right),
     };
     return controls;
 }
@@ -133,12 +117,9 @@ const std::array<PadControl, 12>& PadControl::all()
 std::string PadControl::configName() const
 {
     switch (kind_) {
-    case Kind::key:
-        return "key " + std::to_string(number_);
-    case Kind::button:
-        return "button " + std::to_string(number_);
-    case Kind::knob:
-        return std::string(knob::rawValue(knob_)) + " knob";
+    case Kind::key: return "key " + std::to_string(number_);
+    case Kind::button: return "button " + std::to_string(number_);
+    case Kind::knob: return std::string(knob::rawValue(knob_)) + " knob";
     }
     return {};
 }
@@ -163,7 +144,7 @@ PadControl PadInput::control() const
         PadControl operator()(const KnobTurn& t) const { return PadControl::knob(t.knob); }
         PadControl operator()(const KnobPress& p) const { return PadControl::knob(p.knob); }
     };
-    return std::visit(Visitor {}, value);
+    return std::visit(Visitor{}, value);
 }
 
 std::string PadInput::description() const
@@ -187,7 +168,7 @@ std::string PadInput::description() const
             return std::string(knob::label(p.knob)) + " knob " + (p.pressed ? "pressed" : "released");
         }
     };
-    return std::visit(Visitor {}, value);
+    return std::visit(Visitor{}, value);
 }
 
-} // namespace quillon
+}  // namespace quillon
