@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "Quillon/device/KeyArt.h"
 #include "core/Bindings.h"
 #include "core/StarterBindings.h"
-#include "Quillon/device/KeyArt.h"
 
 using namespace quillon;
 
@@ -24,7 +24,7 @@ void ensureApplication()
         if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
         static char name[] = "bench_key_art";
-        static char* argv[] = {name, nullptr};
+        static char* argv[] = { name, nullptr };
         return std::make_unique<QGuiApplication>(argc, argv);
     }();
 }
@@ -51,7 +51,7 @@ PadBinding spotifyKey()
 void oneKey(benchmark::State& state, const PadBinding& binding)
 {
     ensureApplication();
-    std::size_t bytes = KeyArt::jpeg(binding, 90).value_or(std::vector<std::uint8_t>{}).size();
+    std::size_t bytes = KeyArt::jpeg(binding, 90).value_or(std::vector<std::uint8_t> {}).size();
     for (auto _ : state) {
         auto jpeg = KeyArt::jpeg(binding, 90);
         benchmark::DoNotOptimize(jpeg);
@@ -59,7 +59,10 @@ void oneKey(benchmark::State& state, const PadBinding& binding)
     state.counters["jpeg_bytes"] = static_cast<double>(bytes);
 }
 
-void BM_KeyIconAndName(benchmark::State& state) { oneKey(state, spotifyKey()); }
+void BM_KeyIconAndName(benchmark::State& state)
+{
+    oneKey(state, spotifyKey());
+}
 
 void BM_KeyWrappedName(benchmark::State& state)
 {
@@ -71,7 +74,8 @@ void BM_StarterScreenKeys(benchmark::State& state)
     ensureApplication();
     const std::vector<PadBinding> keys = starterKeys();
     std::size_t total = 0;
-    for (const PadBinding& binding : keys) total += KeyArt::jpeg(binding, 90).value_or(std::vector<std::uint8_t>{}).size();
+    for (const PadBinding& binding : keys)
+        total += KeyArt::jpeg(binding, 90).value_or(std::vector<std::uint8_t> {}).size();
     for (auto _ : state) {
         for (const PadBinding& binding : keys) {
             auto jpeg = KeyArt::jpeg(binding, 90);

@@ -68,7 +68,7 @@ namespace {
     {
         const Faces& f = faces();
         QFont font(f.ui);
-        QStringList families{f.ui};
+        QStringList families { f.ui };
         if (!f.emoji.isEmpty()) families.append(f.emoji);
         font.setFamilies(families);
         font.setWeight(QFont::DemiBold);
@@ -76,7 +76,10 @@ namespace {
         return font;
     }
 
-    bool isVariationSelector16(char32_t c) { return c == 0xFE0F; }
+    bool isVariationSelector16(char32_t c)
+    {
+        return c == 0xFE0F;
+    }
 
     // Code points that only make sense as part of the emoji before them: joiners, keycaps,
     // skin tones, tag sequences (subdivision flags) and the emoji presentation selector.
@@ -92,13 +95,13 @@ namespace {
     // centred with the UI face's metrics instead of its own.
     struct Shaped {
         QString text;
-        std::vector<std::pair<int, int>> emojiRuns;  // start, length
+        std::vector<std::pair<int, int>> emojiRuns; // start, length
     };
 
     Shaped shapeForEmoji(const QString& text)
     {
         const Faces& f = faces();
-        if (f.emoji.isEmpty()) return {text, {}};
+        if (f.emoji.isEmpty()) return { text, {} };
 
         const QList<uint> codePoints = text.toUcs4();
         Shaped shaped;
@@ -107,8 +110,8 @@ namespace {
         int runStart = 0;
         for (qsizetype i = 0; i < codePoints.size(); ++i) {
             const auto c = static_cast<char32_t>(codePoints[i]);
-            const bool nextIsSelector
-                = i + 1 < codePoints.size() && isVariationSelector16(static_cast<char32_t>(codePoints[i + 1]));
+            const bool nextIsSelector = i + 1 < codePoints.size()
+                && isVariationSelector16(static_cast<char32_t>(codePoints[i + 1]));
             bool emoji = false;
             if (inEmoji && (continuesEmoji(c) || afterJoiner)) {
                 emoji = true;
@@ -124,7 +127,7 @@ namespace {
             // Inside an emoji run the selector has done its job; left in, it would be set in a
             // third face and split keycaps apart.
             if (emoji && isVariationSelector16(c)) continue;
-            const char32_t one[1] = {c};
+            const char32_t one[1] = { c };
             shaped.text.append(QString::fromUcs4(one, 1));
         }
         if (inEmoji) shaped.emojiRuns.emplace_back(runStart, static_cast<int>(shaped.text.size()) - runStart);
@@ -136,7 +139,8 @@ namespace {
     {
         for (QChar& ch : text) {
             const char16_t u = ch.unicode();
-            if (u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == 0x85 || u == 0x2028 || u == 0x2029)
+            if (u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == 0x85 || u == 0x2028
+                || u == 0x2029)
                 ch = QLatin1Char(' ');
         }
         return text;
@@ -155,7 +159,7 @@ namespace {
     QColor toQColor(const Rgb& c)
     {
         return QColor(static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
-                      static_cast<int>(std::lround(c.b * 255)));
+            static_cast<int>(std::lround(c.b * 255)));
     }
 
     std::optional<std::uint32_t> hexColor(std::string_view text)
@@ -164,10 +168,14 @@ namespace {
         std::uint32_t value = 0;
         for (char c : text.substr(1)) {
             std::uint32_t digit = 0;
-            if (c >= '0' && c <= '9') digit = static_cast<std::uint32_t>(c - '0');
-            else if (c >= 'a' && c <= 'f') digit = static_cast<std::uint32_t>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') digit = static_cast<std::uint32_t>(c - 'A' + 10);
-            else return std::nullopt;
+            if (c >= '0' && c <= '9')
+                digit = static_cast<std::uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                digit = static_cast<std::uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                digit = static_cast<std::uint32_t>(c - 'A' + 10);
+            else
+                return std::nullopt;
             value = value * 16 + digit;
         }
         return value;
@@ -177,7 +185,8 @@ namespace {
 
 double luminance(double r, double g, double b)
 {
-    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const auto linear
+        = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
     return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
 }
 
@@ -186,7 +195,7 @@ Rgb background(const std::optional<std::string>& color)
     auto value = hexColor(color.value_or(std::string(defaultBackground)));
     if (!value) value = hexColor(defaultBackground);
     const std::uint32_t v = *value;
-    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
+    return { ((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0 };
 }
 
 QColor ink(const Rgb& bg)
@@ -199,7 +208,9 @@ Line::Line(Line&&) noexcept = default;
 Line& Line::operator=(Line&&) noexcept = default;
 Line::~Line() = default;
 
-Line::Line(const QString& text, int size, std::optional<QColor> inkColor) : text_(text), size_(size)
+Line::Line(const QString& text, int size, std::optional<QColor> inkColor)
+    : text_(text)
+    , size_(size)
 {
     const Shaped shaped = shapeForEmoji(flattened(text_));
     auto layout = std::make_unique<QTextLayout>(shaped.text, keyFont(size));
@@ -211,16 +222,16 @@ Line::Line(const QString& text, int size, std::optional<QColor> inkColor) : text
     if (inkColor) plain.setForeground(*inkColor);
     QTextCharFormat emoji = plain;
     const Faces& f = faces();
-    emoji.setFontFamilies(QStringList{f.emoji, f.ui});
+    emoji.setFontFamilies(QStringList { f.emoji, f.ui });
 
     QList<QTextLayout::FormatRange> formats;
     int position = 0;
     const auto addPlain = [&](int end) {
-        if (end > position && inkColor) formats.append({position, end - position, plain});
+        if (end > position && inkColor) formats.append({ position, end - position, plain });
     };
     for (const auto& [start, length] : shaped.emojiRuns) {
         addPlain(start);
-        formats.append({start, length, emoji});
+        formats.append({ start, length, emoji });
         position = start + length;
     }
     addPlain(static_cast<int>(shaped.text.size()));
@@ -309,12 +320,13 @@ Wrapped wrap(std::string_view name)
             allFit = allFit && currentWidth <= lineMaxWidth;
         }
         if (allFit && lines.size() <= maxLines) {
-            Wrapped fitted{{}, size};
-            for (const QString& l : lines) fitted.lines.push_back(l.toStdString());
+            Wrapped fitted { {}, size };
+            for (const QString& l : lines)
+                fitted.lines.push_back(l.toStdString());
             return fitted;
         }
     }
-    return {{std::string(name)}, wrapSmallestSize};
+    return { { std::string(name) }, wrapSmallestSize };
 }
 
 std::vector<Placed> arrange(std::string_view icon, std::string_view name, const QColor& inkColor)
@@ -323,7 +335,7 @@ std::vector<Placed> arrange(std::string_view icon, std::string_view name, const 
     const auto centredAt = [&](Line typeset, double centre) {
         const double x = (side - typeset.width()) / 2;
         const double baseline = centre + (typeset.ascent() - typeset.descent()) / 2;
-        placed.push_back({std::move(typeset), QPointF(x, baseline)});
+        placed.push_back({ std::move(typeset), QPointF(x, baseline) });
     };
 
     if (icon.empty()) {
@@ -337,20 +349,22 @@ std::vector<Placed> arrange(std::string_view icon, std::string_view name, const 
     }
 
     int iconSize = iconStartSize;
-    while (line(icon, iconSize).width() > iconMaxWidth && iconSize > iconSmallestSize) iconSize -= 2;
+    while (line(icon, iconSize).width() > iconMaxWidth && iconSize > iconSmallestSize)
+        iconSize -= 2;
     centredAt(line(icon, iconSize, inkColor), name.empty() ? iconCentreAlone : iconCentreWithName);
 
     if (!name.empty()) {
         // Under an icon the name keeps to one line; at the smallest size a long one runs off the edges.
         int nameSize = nameStartSize;
-        while (line(name, nameSize).width() > lineMaxWidth && nameSize > nameSmallestSize) --nameSize;
+        while (line(name, nameSize).width() > lineMaxWidth && nameSize > nameSmallestSize)
+            --nameSize;
         centredAt(line(name, nameSize, inkColor), nameCentre);
     }
     return placed;
 }
 
-std::optional<QImage> drawUpright(std::string_view icon, std::string_view name,
-                                  const std::optional<std::string>& color)
+std::optional<QImage> drawUpright(
+    std::string_view icon, std::string_view name, const std::optional<std::string>& color)
 {
     QImage image(side, side, QImage::Format_RGB32);
     if (image.isNull()) return std::nullopt;
@@ -359,8 +373,10 @@ std::optional<QImage> drawUpright(std::string_view icon, std::string_view name,
 
     QPainter painter(&image);
     if (!painter.isActive()) return std::nullopt;
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    for (const Placed& p : arrange(icon, name, ink(bg))) p.line.draw(painter, p.origin);
+    painter.setRenderHints(
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    for (const Placed& p : arrange(icon, name, ink(bg)))
+        p.line.draw(painter, p.origin);
     painter.end();
     return image;
 }
