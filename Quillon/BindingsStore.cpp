@@ -230,6 +230,7 @@ void BindingsStore::startWatching()
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
 
+    // The handle and the timer belong to the store, so neither can call into a store that is gone.
     if (folderWatch_) {
         FolderWatch::Result result = folderWatch_->watch(folder, [this] { scheduleReload(); });
         if (auto* handle = std::get_if<std::unique_ptr<FolderWatchHandle>>(&result)) {
