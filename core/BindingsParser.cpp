@@ -233,7 +233,9 @@ namespace {
         if (key == "roku") return rokuAction(value);
 
         if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
-            return BindingProblem { "\"" + std::string(key) + "\" needs a string" };
+            std::string message = "\"";
+            message.append(key).append("\" needs a string");
+            return BindingProblem { std::move(message) };
         }
         std::string text = value.get<std::string>();
         if (key == "shell") return PadAction::shell(std::move(text));

@@ -18,7 +18,9 @@ namespace {
         auto remaining = static_cast<utf8proc_ssize_t>(text.size());
         while (remaining > 0) {
             utf8proc_int32_t codePoint = 0;
-            const utf8proc_ssize_t length = utf8proc_iterate(bytes, remaining, &codePoint);
+            // Plain ASCII needs no table lookup to decode.
+            const utf8proc_ssize_t length
+                = *bytes < 0x80 ? (codePoint = *bytes, 1) : utf8proc_iterate(bytes, remaining, &codePoint);
             if (length <= 0) {
                 result += static_cast<char>(*bytes);
                 ++bytes;
@@ -68,6 +70,10 @@ std::string lowercased(std::string_view text)
         // The one full lower-case mapping that is longer than its simple one.
         if (c == static_cast<utf8proc_int32_t>(capitalIWithDot)) {
             out += "i\u0307";
+            return;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
             return;
         }
         append(out, utf8proc_tolower(c));
