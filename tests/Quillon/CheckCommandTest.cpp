@@ -84,11 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "\u2717 key 2: \"cmd k, cmd c\" isn't a single key chord\n"}}),
     [](const ::testing::TestParamInfo<CheckCase>& row) { return row.param.name; });
 
-TEST(CheckCommand, somethingUnreadableInPlaceOfTheFileCountsTheStarterBindings)
+TEST(CheckCommand, aFileThatIsThereButCannotBeReadFailsInsteadOfPassingAsTheStarter)
 {
     TemporaryFolder home;
     fs::create_directories(bindingsFile(home.path()));  // a folder, which exists but reads as nothing
-    EXPECT_EQ(runCheck(home.path()), (CLIResult{0, "9 bindings\n", ""}));
+    const std::string path = fs::absolute(bindingsFile(home.path())).string();
+    EXPECT_EQ(runCheck(home.path()),
+              (CLIResult{1, "", "\u2717 can't read " + path + " (not a regular file); using the defaults\n"}));
 }
 
 // The real program, from a working directory that is not the home folder, with its log
