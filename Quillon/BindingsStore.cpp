@@ -28,7 +28,7 @@ constexpr off_t largestReadableFile = 64 * 1024 * 1024;
 
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
+    explicit FileDescriptor(int fd) noexcept : fd_(fd) { }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor() noexcept
@@ -48,7 +48,7 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path)
 {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!fd.valid()) return std::nullopt;
-    struct stat attributes {};
+    struct stat attributes { };
     if (::fstat(fd.get(), &attributes) != 0 || !S_ISREG(attributes.st_mode)) return std::nullopt;
     if (attributes.st_size > largestReadableFile) return std::nullopt;
 
@@ -121,7 +121,7 @@ StarterWrite writeStarterFile(const std::filesystem::path& path, std::string& er
             ::unlink(temporary.c_str());
             return StarterWrite::failed;
         }
-        struct stat existing {};
+        struct stat existing { };
         if (::lstat(path.c_str(), &existing) == 0) {
             ::unlink(temporary.c_str());
             return StarterWrite::alreadyThere;
@@ -139,19 +139,19 @@ StarterWrite writeStarterFile(const std::filesystem::path& path, std::string& er
 
 bool fileExists(const std::filesystem::path& path)
 {
-    struct stat attributes {};
+    struct stat attributes { };
     return ::stat(path.c_str(), &attributes) == 0;
 }
 
 }  // namespace
 
 BindingsStore::BindingsStore(std::shared_ptr<Logging> logger, std::filesystem::path homeFolder,
-                             std::shared_ptr<FolderWatch> folderWatch, std::shared_ptr<FileOpener> opener)
-    : file(starterFile()),
-      logger_(logger ? std::move(logger) : std::make_shared<NullLogger>()),
-      url_(location(homeFolder)),
-      folderWatch_(std::move(folderWatch)),
-      opener_(std::move(opener))
+                             std::shared_ptr<FolderWatch> folderWatch, std::shared_ptr<FileOpener> opener) :
+    file(starterFile()),
+    logger_(logger ? std::move(logger) : std::make_shared<NullLogger>()),
+    url_(location(homeFolder)),
+    folderWatch_(std::move(folderWatch)),
+    opener_(std::move(opener))
 {
 }
 
@@ -221,7 +221,8 @@ void BindingsStore::load()
     }
     file = checkKeystrokes(BindingsFile::parse(*contents));
     logger_->info("Loaded " + std::to_string(file.bindings.size()) + " bindings from " + url_.string());
-    for (const std::string& problem : file.problems) logger_->warning("bindings.json: " + problem);
+    for (const std::string& problem : file.problems)
+        logger_->warning("bindings.json: " + problem);
 }
 
 void BindingsStore::startWatching()
@@ -256,19 +257,14 @@ void BindingsStore::scheduleReload()
     pendingReload_->start();
 }
 
-bool BindingsStore::reloadPending() const
-{
-    return pendingReload_ && pendingReload_->isActive();
-}
+bool BindingsStore::reloadPending() const { return pendingReload_ && pendingReload_->isActive(); }
 
 void BindingsStore::edit()
 {
     if (!fileExists(url_)) {
         std::string error;
         switch (writeStarterFile(url_, error)) {
-        case StarterWrite::failed:
-            logger_->warning("Couldn't write " + url_.string() + ": " + error);
-            return;
+        case StarterWrite::failed: logger_->warning("Couldn't write " + url_.string() + ": " + error); return;
         case StarterWrite::written: logger_->info("Wrote a starter " + url_.string()); break;
         case StarterWrite::alreadyThere: break;
         }

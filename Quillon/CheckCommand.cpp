@@ -22,10 +22,12 @@ std::optional<std::string> unreadableReason(const std::filesystem::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return std::string(std::strerror(errno));
-    struct stat attributes {};
+    struct stat attributes { };
     std::optional<std::string> reason;
-    if (::fstat(fd, &attributes) != 0) reason = std::string(std::strerror(errno));
-    else if (!S_ISREG(attributes.st_mode)) reason = "not a regular file";
+    if (::fstat(fd, &attributes) != 0)
+        reason = std::string(std::strerror(errno));
+    else if (!S_ISREG(attributes.st_mode))
+        reason = "not a regular file";
     ::close(fd);
     return reason;
 }
@@ -37,7 +39,7 @@ CLIResult runCheck(const std::filesystem::path& homeFolder)
     BindingsStore store(std::make_shared<NullLogger>(), homeFolder);
     CLIResult result;
 
-    struct stat attributes {};
+    struct stat attributes { };
     if (::stat(store.url().c_str(), &attributes) != 0) {
         result.standardOutput = "no " + store.url().string() + "; using the defaults\n";
         return result;
@@ -45,8 +47,7 @@ CLIResult runCheck(const std::filesystem::path& homeFolder)
 
     if (auto reason = unreadableReason(store.url())) {
         result.status = 1;
-        result.standardError =
-            "\u2717 can't read " + store.url().string() + " (" + *reason + "); using the defaults\n";
+        result.standardError = "\u2717 can't read " + store.url().string() + " (" + *reason + "); using the defaults\n";
         return result;
     }
 
@@ -55,7 +56,8 @@ CLIResult runCheck(const std::filesystem::path& homeFolder)
     if (store.file.problems.empty()) return result;
 
     result.status = 1;
-    for (const std::string& problem : store.file.problems) result.standardError += "\u2717 " + problem + "\n";
+    for (const std::string& problem : store.file.problems)
+        result.standardError += "\u2717 " + problem + "\n";
     return result;
 }
 

@@ -8,7 +8,7 @@
 
 namespace quillon {
 
-QuillonApplication::QuillonApplication(AppIdentity identity) : identity_(std::move(identity)) {}
+QuillonApplication::QuillonApplication(AppIdentity identity) : identity_(std::move(identity)) { }
 
 AppIdentity QuillonApplication::runningIdentity()
 {
@@ -44,9 +44,6 @@ std::optional<CLIResult> QuillonApplication::handleCLI(const std::vector<std::st
     return std::nullopt;
 }
 
-std::vector<DiagnosticCheck> QuillonApplication::diagnosticChecks()
-{
-    return {};
-}
+std::vector<DiagnosticCheck> QuillonApplication::diagnosticChecks() { return {}; }
 
 }  // namespace quillon

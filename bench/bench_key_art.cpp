@@ -24,7 +24,7 @@ void ensureApplication()
         if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
         static char name[] = "bench_key_art";
-        static char* argv[] = { name, nullptr };
+        static char* argv[] = {name, nullptr};
         return std::make_unique<QGuiApplication>(argc, argv);
     }();
 }
@@ -51,7 +51,7 @@ PadBinding spotifyKey()
 void oneKey(benchmark::State& state, const PadBinding& binding)
 {
     ensureApplication();
-    std::size_t bytes = KeyArt::jpeg(binding, 90).value_or(std::vector<std::uint8_t> {}).size();
+    std::size_t bytes = KeyArt::jpeg(binding, 90).value_or(std::vector<std::uint8_t>{}).size();
     for (auto _ : state) {
         auto jpeg = KeyArt::jpeg(binding, 90);
         benchmark::DoNotOptimize(jpeg);
@@ -59,10 +59,7 @@ void oneKey(benchmark::State& state, const PadBinding& binding)
     state.counters["jpeg_bytes"] = static_cast<double>(bytes);
 }
 
-void BM_KeyIconAndName(benchmark::State& state)
-{
-    oneKey(state, spotifyKey());
-}
+void BM_KeyIconAndName(benchmark::State& state) { oneKey(state, spotifyKey()); }
 
 void BM_KeyWrappedName(benchmark::State& state)
 {
@@ -75,7 +72,7 @@ void BM_StarterScreenKeys(benchmark::State& state)
     const std::vector<PadBinding> keys = starterKeys();
     std::size_t total = 0;
     for (const PadBinding& binding : keys)
-        total += KeyArt::jpeg(binding, 90).value_or(std::vector<std::uint8_t> {}).size();
+        total += KeyArt::jpeg(binding, 90).value_or(std::vector<std::uint8_t>{}).size();
     for (auto _ : state) {
         for (const PadBinding& binding : keys) {
             auto jpeg = KeyArt::jpeg(binding, 90);
@@ -86,7 +83,7 @@ void BM_StarterScreenKeys(benchmark::State& state)
     state.counters["jpeg_bytes_total"] = static_cast<double>(total);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_KeyIconAndName)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_KeyWrappedName)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

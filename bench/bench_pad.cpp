@@ -29,7 +29,8 @@ struct Pad {
     {
         bool connected = false;
         connection.onStatus = [&](const PadStatus&) { connected = true; };
-        while (!connected) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (!connected)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         connection.onStatus = nullptr;
         connection.onInput = [this](const PadInput&) { ++inputs; };
     }
@@ -44,7 +45,8 @@ void BM_InputReportToOnInput(benchmark::State& state)
 {
     application();
     Pad p;
-    for (auto _ : state) p.pad->sendInput(0x61, 0x00);
+    for (auto _ : state)
+        p.pad->sendInput(0x61, 0x00);
     if (p.inputs != static_cast<long>(state.iterations())) state.SkipWithError("inputs lost");
 }
 BENCHMARK(BM_InputReportToOnInput);
@@ -62,13 +64,15 @@ void BM_InputReportFromReaderThreadToOnInput(benchmark::State& state)
         for (;;) {
             go.acquire();
             if (done) return;
-            QMetaObject::invokeMethod(&context, [&] { p.pad->sendInput(0x61, 0x00); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &context, [&] { p.pad->sendInput(0x61, 0x00); }, Qt::QueuedConnection);
         }
     });
     for (auto _ : state) {
         const long before = p.inputs;
         go.release();
-        while (p.inputs == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (p.inputs == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     done = true;
     go.release();

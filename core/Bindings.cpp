@@ -9,64 +9,47 @@ namespace quillon {
 
 namespace systemKey {
 
-    std::string_view rawValue(SystemKey key)
-    {
-        switch (key) {
-        case SystemKey::volumeup:
-            return "volumeup";
-        case SystemKey::volumedown:
-            return "volumedown";
-        case SystemKey::mute:
-            return "mute";
-        case SystemKey::playpause:
-            return "playpause";
-        case SystemKey::next:
-            return "next";
-        case SystemKey::previous:
-            return "previous";
-        case SystemKey::brightnessup:
-            return "brightnessup";
-        case SystemKey::brightnessdown:
-            return "brightnessdown";
-        }
-        return "mute";
+std::string_view rawValue(SystemKey key)
+{
+    switch (key) {
+    case SystemKey::volumeup: return "volumeup";
+    case SystemKey::volumedown: return "volumedown";
+    case SystemKey::mute: return "mute";
+    case SystemKey::playpause: return "playpause";
+    case SystemKey::next: return "next";
+    case SystemKey::previous: return "previous";
+    case SystemKey::brightnessup: return "brightnessup";
+    case SystemKey::brightnessdown: return "brightnessdown";
     }
+    return "mute";
+}
 
-    std::optional<SystemKey> fromRawValue(std::string_view raw)
-    {
-        for (SystemKey key : allCases) {
-            if (rawValue(key) == raw) return key;
-        }
-        return std::nullopt;
+std::optional<SystemKey> fromRawValue(std::string_view raw)
+{
+    for (SystemKey key : allCases) {
+        if (rawValue(key) == raw) return key;
     }
+    return std::nullopt;
+}
 
-} // namespace systemKey
+}  // namespace systemKey
 
 namespace knobTurn {
 
-    std::string_view rawValue(KnobTurn turn)
-    {
-        return turn == KnobTurn::volume ? "volume" : "brightness";
-    }
+std::string_view rawValue(KnobTurn turn) { return turn == KnobTurn::volume ? "volume" : "brightness"; }
 
-    std::optional<KnobTurn> fromRawValue(std::string_view raw)
-    {
-        if (raw == "volume") return KnobTurn::volume;
-        if (raw == "brightness") return KnobTurn::brightness;
-        return std::nullopt;
-    }
+std::optional<KnobTurn> fromRawValue(std::string_view raw)
+{
+    if (raw == "volume") return KnobTurn::volume;
+    if (raw == "brightness") return KnobTurn::brightness;
+    return std::nullopt;
+}
 
-    SystemKey up(KnobTurn turn)
-    {
-        return turn == KnobTurn::volume ? SystemKey::volumeup : SystemKey::brightnessup;
-    }
+SystemKey up(KnobTurn turn) { return turn == KnobTurn::volume ? SystemKey::volumeup : SystemKey::brightnessup; }
 
-    SystemKey down(KnobTurn turn)
-    {
-        return turn == KnobTurn::volume ? SystemKey::volumedown : SystemKey::brightnessdown;
-    }
+SystemKey down(KnobTurn turn) { return turn == KnobTurn::volume ? SystemKey::volumedown : SystemKey::brightnessdown; }
 
-} // namespace knobTurn
+}  // namespace knobTurn
 
 std::string PadAction::description() const
 {
@@ -85,17 +68,18 @@ std::string PadAction::description() const
         std::string operator()(const HomeAssistant& a) const { return "Home Assistant " + a.webhook; }
         std::string operator()(const Ntfy& a) const { return "ntfy \"" + a.message + "\""; }
     };
-    return std::visit(Visitor {}, value);
+    return std::visit(Visitor{}, value);
 }
 
 PadBinding::PadBinding(PadControl control_, std::string name_, std::vector<std::string> apps_,
-    std::optional<PadAction> press_, std::optional<PadAction> turnLeft_, std::optional<PadAction> turnRight_)
-    : control(control_)
-    , name(std::move(name_))
-    , apps(std::move(apps_))
-    , press(std::move(press_))
-    , turnLeft(std::move(turnLeft_))
-    , turnRight(std::move(turnRight_))
+                       std::optional<PadAction> press_, std::optional<PadAction> turnLeft_,
+                       std::optional<PadAction> turnRight_) :
+    control(control_),
+    name(std::move(name_)),
+    apps(std::move(apps_)),
+    press(std::move(press_)),
+    turnLeft(std::move(turnLeft_)),
+    turnRight(std::move(turnRight_))
 {
     for (auto& app : apps)
         app = lowercased(app);
@@ -120,14 +104,17 @@ std::optional<PadAction> PadBinding::action(const PadInput& input) const
 
 BindingsFile BindingsFile::defaults()
 {
-    return BindingsFile(
-        { PadBinding(PadControl::knob(Knob::middle), "Volume", {}, PadAction::system(SystemKey::mute),
-            PadAction::system(SystemKey::volumedown), PadAction::system(SystemKey::volumeup)) },
-        {});
+    return BindingsFile({PadBinding(PadControl::knob(Knob::middle),
+                                    "Volume",
+                                    {},
+                                    PadAction::system(SystemKey::mute),
+                                    PadAction::system(SystemKey::volumedown),
+                                    PadAction::system(SystemKey::volumeup))},
+                        {});
 }
 
-std::optional<PadBinding> BindingsFile::binding(
-    const PadControl& control, const std::vector<std::string>& frontmost) const
+std::optional<PadBinding> BindingsFile::binding(const PadControl& control,
+                                                const std::vector<std::string>& frontmost) const
 {
     std::unordered_set<std::string> front;
     for (const auto& identifier : frontmost)
@@ -136,8 +123,9 @@ std::optional<PadBinding> BindingsFile::binding(
     if (!front.empty()) {
         for (const auto& candidate : bindings) {
             if (candidate.control != control || candidate.apps.empty()) continue;
-            const bool matches = std::any_of(candidate.apps.begin(), candidate.apps.end(),
-                [&](const std::string& app) { return front.count(app) > 0; });
+            const bool matches = std::any_of(candidate.apps.begin(), candidate.apps.end(), [&](const std::string& app) {
+                return front.count(app) > 0;
+            });
             if (matches) return candidate;
         }
     }
@@ -147,4 +135,4 @@ std::optional<PadBinding> BindingsFile::binding(
     return std::nullopt;
 }
 
-} // namespace quillon
+}  // namespace quillon

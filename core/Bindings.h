@@ -18,31 +18,31 @@ namespace quillon {
 enum class SystemKey { volumeup, volumedown, mute, playpause, next, previous, brightnessup, brightnessdown };
 
 namespace systemKey {
-    // This order is also the order of the names in the parser's message.
-    inline constexpr std::array<SystemKey, 8> allCases {
-        SystemKey::volumeup,
-        SystemKey::volumedown,
-        SystemKey::mute,
-        SystemKey::playpause,
-        SystemKey::next,
-        SystemKey::previous,
-        SystemKey::brightnessup,
-        SystemKey::brightnessdown,
-    };
-    std::string_view rawValue(SystemKey key);
-    // Exact and case-sensitive; lower-case user text first.
-    std::optional<SystemKey> fromRawValue(std::string_view raw);
-} // namespace systemKey
+// This order is also the order of the names in the parser's message.
+inline constexpr std::array<SystemKey, 8> allCases{
+    SystemKey::volumeup,
+    SystemKey::volumedown,
+    SystemKey::mute,
+    SystemKey::playpause,
+    SystemKey::next,
+    SystemKey::previous,
+    SystemKey::brightnessup,
+    SystemKey::brightnessdown,
+};
+std::string_view rawValue(SystemKey key);
+// Exact and case-sensitive; lower-case user text first.
+std::optional<SystemKey> fromRawValue(std::string_view raw);
+}  // namespace systemKey
 
 // The shorthand for a knob that turns a level up and down.
 enum class KnobTurn { volume, brightness };
 
 namespace knobTurn {
-    std::string_view rawValue(KnobTurn turn);
-    std::optional<KnobTurn> fromRawValue(std::string_view raw);
-    SystemKey up(KnobTurn turn); // turning right
-    SystemKey down(KnobTurn turn); // turning left
-} // namespace knobTurn
+std::string_view rawValue(KnobTurn turn);
+std::optional<KnobTurn> fromRawValue(std::string_view raw);
+SystemKey up(KnobTurn turn);  // turning right
+SystemKey down(KnobTurn turn);  // turning left
+}  // namespace knobTurn
 
 // One web request, ready to send.
 struct HTTPRequest {
@@ -59,10 +59,10 @@ struct RokuCommand {
     enum class Kind { key, launch };
 
     Kind kind = Kind::key;
-    std::string value; // the key name as written, or the application identifier
+    std::string value;  // the key name as written, or the application identifier
 
-    static RokuCommand key(std::string name) { return { Kind::key, std::move(name) }; }
-    static RokuCommand launch(std::string application) { return { Kind::launch, std::move(application) }; }
+    static RokuCommand key(std::string name) { return {Kind::key, std::move(name)}; }
+    static RokuCommand launch(std::string application) { return {Kind::launch, std::move(application)}; }
 
     friend bool operator==(const RokuCommand&, const RokuCommand&) = default;
 };
@@ -76,11 +76,11 @@ struct PadAction {
         friend bool operator==(const Shell&, const Shell&) = default;
     };
     struct Open {
-        std::string target; // an application name or path, a file, a folder or a URL
+        std::string target;  // an application name or path, a file, a folder or a URL
         friend bool operator==(const Open&, const Open&) = default;
     };
     struct Keystroke {
-        std::string specification; // as written; checked by the keystroke grammar, not here
+        std::string specification;  // as written; checked by the keystroke grammar, not here
         friend bool operator==(const Keystroke&, const Keystroke&) = default;
     };
     struct Text {
@@ -114,19 +114,16 @@ struct PadAction {
 
     std::variant<Shell, Open, Keystroke, Text, System, Shortcut, Http, Roku, HomeAssistant, Ntfy> value;
 
-    static PadAction shell(std::string command) { return { Shell { std::move(command) } }; }
-    static PadAction open(std::string target) { return { Open { std::move(target) } }; }
-    static PadAction keystroke(std::string specification)
-    {
-        return { Keystroke { std::move(specification) } };
-    }
-    static PadAction text(std::string characters) { return { Text { std::move(characters) } }; }
-    static PadAction system(SystemKey key) { return { System { key } }; }
-    static PadAction shortcut(std::string name) { return { Shortcut { std::move(name) } }; }
-    static PadAction http(HTTPRequest request) { return { Http { std::move(request) } }; }
-    static PadAction roku(RokuCommand command) { return { Roku { std::move(command) } }; }
-    static PadAction homeAssistant(std::string webhook) { return { HomeAssistant { std::move(webhook) } }; }
-    static PadAction ntfy(std::string message) { return { Ntfy { std::move(message) } }; }
+    static PadAction shell(std::string command) { return {Shell{std::move(command)}}; }
+    static PadAction open(std::string target) { return {Open{std::move(target)}}; }
+    static PadAction keystroke(std::string specification) { return {Keystroke{std::move(specification)}}; }
+    static PadAction text(std::string characters) { return {Text{std::move(characters)}}; }
+    static PadAction system(SystemKey key) { return {System{key}}; }
+    static PadAction shortcut(std::string name) { return {Shortcut{std::move(name)}}; }
+    static PadAction http(HTTPRequest request) { return {Http{std::move(request)}}; }
+    static PadAction roku(RokuCommand command) { return {Roku{std::move(command)}}; }
+    static PadAction homeAssistant(std::string webhook) { return {HomeAssistant{std::move(webhook)}}; }
+    static PadAction ntfy(std::string message) { return {Ntfy{std::move(message)}}; }
 
     Kind kind() const { return static_cast<Kind>(value.index()); }
 
@@ -140,17 +137,17 @@ struct PadAction {
 struct PadBinding {
     PadControl control;
     std::string name;
-    std::vector<std::string> apps; // lower-cased; empty holds whatever is in front
+    std::vector<std::string> apps;  // lower-cased; empty holds whatever is in front
     std::optional<PadAction> press;
     std::optional<PadAction> turnLeft;
     std::optional<PadAction> turnRight;
     std::optional<std::string> icon;
-    std::optional<std::string> color; // "#rrggbb" as written
+    std::optional<std::string> color;  // "#rrggbb" as written
 
     // Lower-cases every app; icon and color start absent.
     PadBinding(PadControl control, std::string name, std::vector<std::string> apps = {},
-        std::optional<PadAction> press = std::nullopt, std::optional<PadAction> turnLeft = std::nullopt,
-        std::optional<PadAction> turnRight = std::nullopt);
+               std::optional<PadAction> press = std::nullopt, std::optional<PadAction> turnLeft = std::nullopt,
+               std::optional<PadAction> turnRight = std::nullopt);
 
     // The action an input of this binding's control means; releases mean nothing.
     std::optional<PadAction> action(const PadInput& input) const;
@@ -160,11 +157,11 @@ struct PadBinding {
 
 // The file's "settings" block; default-constructed it holds the defaults.
 struct LayoutSettings {
-    int brightness = 50; // percent, 0-100
-    int rotation = 90; // degrees: 0, 90, 180 or 270
-    std::string ntfy; // topic
-    std::string roku; // host or host:port
-    std::string homeAssistant; // base URL without a trailing "/"
+    int brightness = 50;  // percent, 0-100
+    int rotation = 90;  // degrees: 0, 90, 180 or 270
+    std::string ntfy;  // topic
+    std::string roku;  // host or host:port
+    std::string homeAssistant;  // base URL without a trailing "/"
 
     friend bool operator==(const LayoutSettings&, const LayoutSettings&) = default;
 };
@@ -182,13 +179,13 @@ struct BindingsFile {
     using RequestResult = std::variant<HTTPRequest, RequestProblem>;
 
     std::vector<PadBinding> bindings;
-    std::vector<std::string> problems; // sentences for the user, in the order found
+    std::vector<std::string> problems;  // sentences for the user, in the order found
     LayoutSettings settings;
 
     BindingsFile() = default;
-    BindingsFile(std::vector<PadBinding> accepted, std::vector<std::string> found)
-        : bindings(std::move(accepted))
-        , problems(std::move(found))
+    BindingsFile(std::vector<PadBinding> accepted, std::vector<std::string> found) :
+        bindings(std::move(accepted)),
+        problems(std::move(found))
     {
     }
 
@@ -200,8 +197,7 @@ struct BindingsFile {
 
     // The binding in force for a control while the application named by frontmost (its display name and
     // its application id, each when known) is in front. An application's own binding beats the general one.
-    std::optional<PadBinding> binding(
-        const PadControl& control, const std::vector<std::string>& frontmost) const;
+    std::optional<PadBinding> binding(const PadControl& control, const std::vector<std::string>& frontmost) const;
 
     // The request a web action sends, addressed through this file's settings. The title heads ntfy messages.
     RequestResult request(const PadAction& action, std::string_view title) const;
@@ -209,4 +205,4 @@ struct BindingsFile {
     friend bool operator==(const BindingsFile&, const BindingsFile&) = default;
 };
 
-} // namespace quillon
+}  // namespace quillon

@@ -47,7 +47,8 @@ std::vector<std::string_view> wordsSplitAtSpaces(std::string_view text)
     std::vector<std::string_view> words;
     std::size_t start = 0;
     while (start < text.size()) {
-        while (start < text.size() && text[start] == ' ') ++start;
+        while (start < text.size() && text[start] == ' ')
+            ++start;
         if (start == text.size()) break;
         std::size_t end = text.find(' ', start);
         if (end == std::string_view::npos) end = text.size();
@@ -107,9 +108,18 @@ std::optional<PadControl> PadControl::fromConfigName(std::string_view text)
 const std::array<PadControl, 12>& PadControl::all()
 {
     static const std::array<PadControl, 12> controls{
-        key(1), key(2), key(3), key(4), key(5), key(6),
-        button(1), button(2), button(3),
-        knob(Knob::left), knob(Knob::middle), knob(Knob::right),
+        key(1),
+        key(2),
+        key(3),
+        key(4),
+        key(5),
+        key(6),
+        button(1),
+        button(2),
+        button(3),
+        knob(Knob::left),
+        knob(Knob::middle),
+        knob(Knob::right),
     };
     return controls;
 }

@@ -42,13 +42,13 @@ public:
     Knob whichKnob() const { return knob_; }
     bool isKnob() const { return kind_ == Kind::knob; }
 
-    std::string configName() const;   // "key 1", "left knob"
+    std::string configName() const;  // "key 1", "left knob"
     std::string description() const;  // "Key 1", "Left Knob"
 
     friend bool operator==(const PadControl&, const PadControl&) = default;
 
 private:
-    PadControl(Kind kind, int number, Knob which) : kind_(kind), number_(number), knob_(which) {}
+    PadControl(Kind kind, int number, Knob which) : kind_(kind), number_(number), knob_(which) { }
 
     Kind kind_;
     int number_;
@@ -93,8 +93,7 @@ struct PadInput {
 
 }  // namespace quillon
 
-template <>
-struct std::hash<quillon::PadControl> {
+template <> struct std::hash<quillon::PadControl> {
     std::size_t operator()(const quillon::PadControl& control) const noexcept
     {
         auto kind = static_cast<std::size_t>(control.kind());

@@ -56,8 +56,9 @@ Report command(std::string_view name, std::span<const std::uint8_t> payload)
     Report report(outputReportSize, 0);
     auto out = std::copy(reportPrefix.begin(), reportPrefix.end(), report.begin());
     auto nameBytes = std::min(name.size(), static_cast<std::size_t>(report.end() - out));
-    out = std::transform(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(nameBytes), out,
-                         [](char c) { return static_cast<std::uint8_t>(c); });
+    out = std::transform(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(nameBytes), out, [](char c) {
+        return static_cast<std::uint8_t>(c);
+    });
     auto payloadBytes = std::min(payload.size(), static_cast<std::size_t>(report.end() - out));
     std::copy_n(payload.begin(), payloadBytes, out);
     return report;
@@ -90,10 +91,11 @@ std::vector<Report> startup(std::int64_t level)
 std::vector<Report> keyImage(std::int64_t key, std::span<const std::uint8_t> jpeg)
 {
     const auto length = static_cast<std::uint32_t>(jpeg.size());
-    const std::array<std::uint8_t, 5> header{
-        static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
-        static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length),
-        static_cast<std::uint8_t>(key)};
+    const std::array<std::uint8_t, 5> header{static_cast<std::uint8_t>(length >> 24),
+                                             static_cast<std::uint8_t>(length >> 16),
+                                             static_cast<std::uint8_t>(length >> 8),
+                                             static_cast<std::uint8_t>(length),
+                                             static_cast<std::uint8_t>(key)};
 
     std::vector<Report> reports;
     reports.reserve(1 + (jpeg.size() + outputReportSize - 1) / outputReportSize);

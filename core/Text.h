@@ -16,4 +16,4 @@ std::string_view trimmedWhitespace(std::string_view text);
 // The text without spaces and tabs at either end; nothing else counts.
 std::string_view trimmedSpacesAndTabs(std::string_view text);
 
-} // namespace quillon
+}  // namespace quillon

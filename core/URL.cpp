@@ -6,13 +6,13 @@ namespace quillon {
 
 namespace {
 
-    std::string rangeText(const UriTextRangeA& range)
-    {
-        if (range.first == nullptr || range.afterLast == nullptr) return {};
-        return std::string(range.first, range.afterLast);
-    }
+std::string rangeText(const UriTextRangeA& range)
+{
+    if (range.first == nullptr || range.afterLast == nullptr) return {};
+    return std::string(range.first, range.afterLast);
+}
 
-} // namespace
+}  // namespace
 
 std::optional<URL> URL::parse(std::string_view text)
 {
@@ -32,4 +32,4 @@ std::optional<URL> URL::parse(std::string_view text)
     return parsed;
 }
 
-} // namespace quillon
+}  // namespace quillon

@@ -22,10 +22,10 @@ public:
     friend bool operator==(const URL&, const URL&) = default;
 
 private:
-    URL(std::string text, std::string scheme, std::string host)
-        : text_(std::move(text))
-        , scheme_(std::move(scheme))
-        , host_(std::move(host))
+    URL(std::string text, std::string scheme, std::string host) :
+        text_(std::move(text)),
+        scheme_(std::move(scheme)),
+        host_(std::move(host))
     {
     }
 
@@ -34,4 +34,4 @@ private:
     std::string host_;
 };
 
-} // namespace quillon
+}  // namespace quillon

@@ -4,17 +4,11 @@ namespace quillon {
 
 namespace {
 
-    BindingsFile::RequestProblem problem(std::string text)
-    {
-        return { std::move(text) };
-    }
+BindingsFile::RequestProblem problem(std::string text) { return {std::move(text)}; }
 
-    HTTPRequest post(URL url)
-    {
-        return HTTPRequest { std::move(url), "POST", std::nullopt, {} };
-    }
+HTTPRequest post(URL url) { return HTTPRequest{std::move(url), "POST", std::nullopt, {}}; }
 
-} // namespace
+}  // namespace
 
 BindingsFile::RequestResult BindingsFile::request(const PadAction& action, std::string_view title) const
 {
@@ -53,4 +47,4 @@ BindingsFile::RequestResult BindingsFile::request(const PadAction& action, std::
     return problem("isn't a web request");
 }
 
-} // namespace quillon
+}  // namespace quillon

@@ -13,13 +13,12 @@ void require(bool condition)
     if (!condition) __builtin_trap();
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace quillon;
-    const BindingsFile file
-        = BindingsFile::parse(std::string_view(reinterpret_cast<const char*>(data), size));
+    const BindingsFile file = BindingsFile::parse(std::string_view(reinterpret_cast<const char*>(data), size));
 
     require(file.settings.brightness >= 0 && file.settings.brightness <= 100);
     require(file.settings.rotation % 90 == 0 && file.settings.rotation >= 0 && file.settings.rotation < 360);
@@ -34,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             require(binding.press.has_value() && !binding.turnLeft && !binding.turnRight);
         }
-        for (const auto* action : { &binding.press, &binding.turnLeft, &binding.turnRight }) {
+        for (const auto* action : {&binding.press, &binding.turnLeft, &binding.turnRight}) {
             if (!*action) continue;
             (void)(*action)->description();
             (void)file.request(**action, "Quillon");

@@ -112,14 +112,12 @@ void emitPiece(const std::vector<std::string_view>& piece, std::vector<std::stri
         ++at;
     }
     std::string rest;
-    for (; at < piece.size(); ++at) rest += piece[at];
+    for (; at < piece.size(); ++at)
+        rest += piece[at];
     if (!rest.empty()) tokens.push_back(std::move(rest));
 }
 
-bool isKeyName(const std::string& token)
-{
-    return Keys::byName().contains(token);
-}
+bool isKeyName(const std::string& token) { return Keys::byName().contains(token); }
 
 }  // namespace
 
@@ -140,6 +138,7 @@ std::string KeySpecError::message() const
 const std::unordered_map<std::string, std::uint16_t>& Keys::byName()
 {
     static const std::unordered_map<std::string, std::uint16_t> table = [] {
+        // clang-format off
         static constexpr std::pair<const char*, std::uint16_t> entries[] = {
             // Letters and digits of the ANSI layout, by their unshifted character.
             {"a", 0}, {"s", 1}, {"d", 2}, {"f", 3}, {"h", 4}, {"g", 5}, {"z", 6}, {"x", 7},
@@ -176,8 +175,10 @@ const std::unordered_map<std::string, std::uint16_t>& Keys::byName()
             {"keypaddecimal", 65}, {"keypadmultiply", 67}, {"keypadplus", 69}, {"keypadclear", 71},
             {"keypaddivide", 75}, {"keypadenter", 76}, {"keypadminus", 78}, {"keypadequal", 81},
         };
+        // clang-format on
         std::unordered_map<std::string, std::uint16_t> map;
-        for (const auto& [name, code] : entries) map.emplace(name, code);
+        for (const auto& [name, code] : entries)
+            map.emplace(name, code);
         return map;
     }();
     return table;

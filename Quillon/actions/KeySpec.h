@@ -57,8 +57,10 @@ public:
     friend bool operator==(const Trigger&, const Trigger&) = default;
 
 private:
-    Trigger(Kind kind, std::vector<Chord> chords, ModifierFlags modifier)
-        : kind_(kind), chords_(std::move(chords)), doubleTapModifier_(modifier)
+    Trigger(Kind kind, std::vector<Chord> chords, ModifierFlags modifier) :
+        kind_(kind),
+        chords_(std::move(chords)),
+        doubleTapModifier_(modifier)
     {
     }
 
@@ -87,7 +89,7 @@ public:
     friend bool operator==(const KeySpecError&, const KeySpecError&) = default;
 
 private:
-    KeySpecError(Kind kind, std::string payload) : kind_(kind), payload_(std::move(payload)) {}
+    KeySpecError(Kind kind, std::string payload) : kind_(kind), payload_(std::move(payload)) { }
 
     Kind kind_;
     std::string payload_;
@@ -124,8 +126,7 @@ ChordResult chord(std::string_view step);
 
 }  // namespace quillon
 
-template <>
-struct std::hash<quillon::Chord> {
+template <> struct std::hash<quillon::Chord> {
     std::size_t operator()(const quillon::Chord& chord) const noexcept
     {
         return std::hash<std::uint64_t>{}((static_cast<std::uint64_t>(chord.keyCode) << 48) ^ chord.modifiers);

@@ -20,173 +20,163 @@ namespace quillon::KeyArt {
 
 namespace {
 
-    constexpr int iconStartSize = 30;
-    constexpr int iconSmallestSize = 10;
-    constexpr double iconMaxWidth = 56;
-    constexpr int nameStartSize = 11;
-    constexpr int nameSmallestSize = 7;
-    constexpr int wrapStartSize = 16;
-    constexpr int wrapSmallestSize = 8;
-    constexpr double lineMaxWidth = 58;
-    constexpr std::size_t maxLines = 3;
-    constexpr double lineSpacing = 1.15;
-    constexpr double iconCentreWithName = 26;
-    constexpr double iconCentreAlone = 33;
-    constexpr double nameCentre = 53;
-    constexpr int darkInk = 17;
+constexpr int iconStartSize = 30;
+constexpr int iconSmallestSize = 10;
+constexpr double iconMaxWidth = 56;
+constexpr int nameStartSize = 11;
+constexpr int nameSmallestSize = 7;
+constexpr int wrapStartSize = 16;
+constexpr int wrapSmallestSize = 8;
+constexpr double lineMaxWidth = 58;
+constexpr std::size_t maxLines = 3;
+constexpr double lineSpacing = 1.15;
+constexpr double iconCentreWithName = 26;
+constexpr double iconCentreAlone = 33;
+constexpr double nameCentre = 53;
+constexpr int darkInk = 17;
 
-    // The faces every key is drawn with, looked up once: the desktop's sans-serif face, and the
-    // colour emoji face that icons fall back to (empty when it is not installed).
-    struct Faces {
-        QString ui;
-        QString emoji;
-        QRawFont uiRaw;
-        QRawFont emojiRaw;
-    };
+// The faces every key is drawn with, looked up once: the desktop's sans-serif face, and the
+// colour emoji face that icons fall back to (empty when it is not installed).
+struct Faces {
+    QString ui;
+    QString emoji;
+    QRawFont uiRaw;
+    QRawFont emojiRaw;
+};
 
-    const Faces& faces()
-    {
-        static const Faces resolved = [] {
-            Faces f;
-            QFont sans(QStringLiteral("sans-serif"));
-            sans.setStyleHint(QFont::SansSerif);
-            sans.setWeight(QFont::DemiBold);
-            f.ui = QFontInfo(sans).family();
-            sans.setFamily(f.ui);
-            f.uiRaw = QRawFont::fromFont(sans);
-            const QString emoji = QStringLiteral("Noto Color Emoji");
-            if (QFontDatabase::families().contains(emoji)) {
-                f.emoji = emoji;
-                f.emojiRaw = QRawFont::fromFont(QFont(emoji));
-            }
-            return f;
-        }();
-        return resolved;
-    }
-
-    QFont keyFont(int size)
-    {
-        const Faces& f = faces();
-        QFont font(f.ui);
-        QStringList families { f.ui };
-        if (!f.emoji.isEmpty()) families.append(f.emoji);
-        font.setFamilies(families);
-        font.setWeight(QFont::DemiBold);
-        font.setPixelSize(std::max(1, size));
-        return font;
-    }
-
-    bool isVariationSelector16(char32_t c)
-    {
-        return c == 0xFE0F;
-    }
-
-    // Code points that only make sense as part of the emoji before them: joiners, keycaps,
-    // skin tones, tag sequences (subdivision flags) and the emoji presentation selector.
-    bool continuesEmoji(char32_t c)
-    {
-        return c == 0x200D || c == 0x20E3 || isVariationSelector16(c) || (c >= 0x1F3FB && c <= 0x1F3FF)
-            || (c >= 0xE0020 && c <= 0xE007F);
-    }
-
-    // The text to typeset, with the stretches that should come from the colour emoji face.
-    // Qt picks a fallback face per character, so a symbol the UI face happens to carry ("©",
-    // the "1" of a keycap) would otherwise come out as plain text, and a lone emoji would be
-    // centred with the UI face's metrics instead of its own.
-    struct Shaped {
-        QString text;
-        std::vector<std::pair<int, int>> emojiRuns; // start, length
-    };
-
-    Shaped shapeForEmoji(const QString& text)
-    {
-        const Faces& f = faces();
-        if (f.emoji.isEmpty()) return { text, {} };
-
-        const QList<uint> codePoints = text.toUcs4();
-        Shaped shaped;
-        bool inEmoji = false;
-        bool afterJoiner = false;
-        int runStart = 0;
-        for (qsizetype i = 0; i < codePoints.size(); ++i) {
-            const auto c = static_cast<char32_t>(codePoints[i]);
-            const bool nextIsSelector = i + 1 < codePoints.size()
-                && isVariationSelector16(static_cast<char32_t>(codePoints[i + 1]));
-            bool emoji = false;
-            if (inEmoji && (continuesEmoji(c) || afterJoiner)) {
-                emoji = true;
-            } else if (f.emojiRaw.supportsCharacter(c)) {
-                emoji = nextIsSelector || !f.uiRaw.supportsCharacter(c);
-            }
-            if (emoji && !inEmoji) runStart = static_cast<int>(shaped.text.size());
-            if (!emoji && inEmoji) {
-                shaped.emojiRuns.emplace_back(runStart, static_cast<int>(shaped.text.size()) - runStart);
-            }
-            inEmoji = emoji;
-            afterJoiner = emoji && c == 0x200D;
-            // Inside an emoji run the selector has done its job; left in, it would be set in a
-            // third face and split keycaps apart.
-            if (emoji && isVariationSelector16(c)) continue;
-            const char32_t one[1] = { c };
-            shaped.text.append(QString::fromUcs4(one, 1));
+const Faces& faces()
+{
+    static const Faces resolved = [] {
+        Faces f;
+        QFont sans(QStringLiteral("sans-serif"));
+        sans.setStyleHint(QFont::SansSerif);
+        sans.setWeight(QFont::DemiBold);
+        f.ui = QFontInfo(sans).family();
+        sans.setFamily(f.ui);
+        f.uiRaw = QRawFont::fromFont(sans);
+        const QString emoji = QStringLiteral("Noto Color Emoji");
+        if (QFontDatabase::families().contains(emoji)) {
+            f.emoji = emoji;
+            f.emojiRaw = QRawFont::fromFont(QFont(emoji));
         }
-        if (inEmoji) shaped.emojiRuns.emplace_back(runStart, static_cast<int>(shaped.text.size()) - runStart);
-        return shaped;
-    }
+        return f;
+    }();
+    return resolved;
+}
 
-    // One line only: breaks inside a name are drawn as spaces.
-    QString flattened(QString text)
-    {
-        for (QChar& ch : text) {
-            const char16_t u = ch.unicode();
-            if (u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == 0x85 || u == 0x2028
-                || u == 0x2029)
-                ch = QLatin1Char(' ');
+QFont keyFont(int size)
+{
+    const Faces& f = faces();
+    QFont font(f.ui);
+    QStringList families{f.ui};
+    if (!f.emoji.isEmpty()) families.append(f.emoji);
+    font.setFamilies(families);
+    font.setWeight(QFont::DemiBold);
+    font.setPixelSize(std::max(1, size));
+    return font;
+}
+
+bool isVariationSelector16(char32_t c) { return c == 0xFE0F; }
+
+// Code points that only make sense as part of the emoji before them: joiners, keycaps,
+// skin tones, tag sequences (subdivision flags) and the emoji presentation selector.
+bool continuesEmoji(char32_t c)
+{
+    return c == 0x200D || c == 0x20E3 || isVariationSelector16(c) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+        (c >= 0xE0020 && c <= 0xE007F);
+}
+
+// The text to typeset, with the stretches that should come from the colour emoji face.
+// Qt picks a fallback face per character, so a symbol the UI face happens to carry ("©",
+// the "1" of a keycap) would otherwise come out as plain text, and a lone emoji would be
+// centred with the UI face's metrics instead of its own.
+struct Shaped {
+    QString text;
+    std::vector<std::pair<int, int>> emojiRuns;  // start, length
+};
+
+Shaped shapeForEmoji(const QString& text)
+{
+    const Faces& f = faces();
+    if (f.emoji.isEmpty()) return {text, {}};
+
+    const QList<uint> codePoints = text.toUcs4();
+    Shaped shaped;
+    bool inEmoji = false;
+    bool afterJoiner = false;
+    int runStart = 0;
+    for (qsizetype i = 0; i < codePoints.size(); ++i) {
+        const auto c = static_cast<char32_t>(codePoints[i]);
+        const bool nextIsSelector =
+            i + 1 < codePoints.size() && isVariationSelector16(static_cast<char32_t>(codePoints[i + 1]));
+        bool emoji = false;
+        if (inEmoji && (continuesEmoji(c) || afterJoiner)) {
+            emoji = true;
+        } else if (f.emojiRaw.supportsCharacter(c)) {
+            emoji = nextIsSelector || !f.uiRaw.supportsCharacter(c);
         }
-        return text;
-    }
-
-    QString fromUtf8(std::string_view text)
-    {
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    }
-
-    double widthAt(const QString& text, int size)
-    {
-        return Line(text, size).width();
-    }
-
-    QColor toQColor(const Rgb& c)
-    {
-        return QColor(static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
-            static_cast<int>(std::lround(c.b * 255)));
-    }
-
-    std::optional<std::uint32_t> hexColor(std::string_view text)
-    {
-        if (text.size() != 7 || text[0] != '#') return std::nullopt;
-        std::uint32_t value = 0;
-        for (char c : text.substr(1)) {
-            std::uint32_t digit = 0;
-            if (c >= '0' && c <= '9')
-                digit = static_cast<std::uint32_t>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                digit = static_cast<std::uint32_t>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                digit = static_cast<std::uint32_t>(c - 'A' + 10);
-            else
-                return std::nullopt;
-            value = value * 16 + digit;
+        if (emoji && !inEmoji) runStart = static_cast<int>(shaped.text.size());
+        if (!emoji && inEmoji) {
+            shaped.emojiRuns.emplace_back(runStart, static_cast<int>(shaped.text.size()) - runStart);
         }
-        return value;
+        inEmoji = emoji;
+        afterJoiner = emoji && c == 0x200D;
+        // Inside an emoji run the selector has done its job; left in, it would be set in a
+        // third face and split keycaps apart.
+        if (emoji && isVariationSelector16(c)) continue;
+        const char32_t one[1] = {c};
+        shaped.text.append(QString::fromUcs4(one, 1));
     }
+    if (inEmoji) shaped.emojiRuns.emplace_back(runStart, static_cast<int>(shaped.text.size()) - runStart);
+    return shaped;
+}
 
-} // namespace
+// One line only: breaks inside a name are drawn as spaces.
+QString flattened(QString text)
+{
+    for (QChar& ch : text) {
+        const char16_t u = ch.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == 0x85 || u == 0x2028 || u == 0x2029)
+            ch = QLatin1Char(' ');
+    }
+    return text;
+}
+
+QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+double widthAt(const QString& text, int size) { return Line(text, size).width(); }
+
+QColor toQColor(const Rgb& c)
+{
+    return QColor(static_cast<int>(std::lround(c.r * 255)),
+                  static_cast<int>(std::lround(c.g * 255)),
+                  static_cast<int>(std::lround(c.b * 255)));
+}
+
+std::optional<std::uint32_t> hexColor(std::string_view text)
+{
+    if (text.size() != 7 || text[0] != '#') return std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : text.substr(1)) {
+        std::uint32_t digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<std::uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<std::uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<std::uint32_t>(c - 'A' + 10);
+        else
+            return std::nullopt;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+}  // namespace
 
 double luminance(double r, double g, double b)
 {
-    const auto linear
-        = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
     return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
 }
 
@@ -195,7 +185,7 @@ Rgb background(const std::optional<std::string>& color)
     auto value = hexColor(color.value_or(std::string(defaultBackground)));
     if (!value) value = hexColor(defaultBackground);
     const std::uint32_t v = *value;
-    return { ((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0 };
+    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
 }
 
 QColor ink(const Rgb& bg)
@@ -208,9 +198,7 @@ Line::Line(Line&&) noexcept = default;
 Line& Line::operator=(Line&&) noexcept = default;
 Line::~Line() = default;
 
-Line::Line(const QString& text, int size, std::optional<QColor> inkColor)
-    : text_(text)
-    , size_(size)
+Line::Line(const QString& text, int size, std::optional<QColor> inkColor) : text_(text), size_(size)
 {
     const Shaped shaped = shapeForEmoji(flattened(text_));
     auto layout = std::make_unique<QTextLayout>(shaped.text, keyFont(size));
@@ -222,16 +210,16 @@ Line::Line(const QString& text, int size, std::optional<QColor> inkColor)
     if (inkColor) plain.setForeground(*inkColor);
     QTextCharFormat emoji = plain;
     const Faces& f = faces();
-    emoji.setFontFamilies(QStringList { f.emoji, f.ui });
+    emoji.setFontFamilies(QStringList{f.emoji, f.ui});
 
     QList<QTextLayout::FormatRange> formats;
     int position = 0;
     const auto addPlain = [&](int end) {
-        if (end > position && inkColor) formats.append({ position, end - position, plain });
+        if (end > position && inkColor) formats.append({position, end - position, plain});
     };
     for (const auto& [start, length] : shaped.emojiRuns) {
         addPlain(start);
-        formats.append({ start, length, emoji });
+        formats.append({start, length, emoji});
         position = start + length;
     }
     addPlain(static_cast<int>(shaped.text.size()));
@@ -257,10 +245,7 @@ Line::Line(const QString& text, int size, std::optional<QColor> inkColor)
     layout_ = std::move(layout);
 }
 
-Line line(std::string_view text, int size, std::optional<QColor> ink)
-{
-    return Line(fromUtf8(text), size, ink);
-}
+Line line(std::string_view text, int size, std::optional<QColor> ink) { return Line(fromUtf8(text), size, ink); }
 
 void Line::draw(QPainter& painter, QPointF origin) const
 {
@@ -320,13 +305,13 @@ Wrapped wrap(std::string_view name)
             allFit = allFit && currentWidth <= lineMaxWidth;
         }
         if (allFit && lines.size() <= maxLines) {
-            Wrapped fitted { {}, size };
+            Wrapped fitted{{}, size};
             for (const QString& l : lines)
                 fitted.lines.push_back(l.toStdString());
             return fitted;
         }
     }
-    return { { std::string(name) }, wrapSmallestSize };
+    return {{std::string(name)}, wrapSmallestSize};
 }
 
 std::vector<Placed> arrange(std::string_view icon, std::string_view name, const QColor& inkColor)
@@ -335,7 +320,7 @@ std::vector<Placed> arrange(std::string_view icon, std::string_view name, const 
     const auto centredAt = [&](Line typeset, double centre) {
         const double x = (side - typeset.width()) / 2;
         const double baseline = centre + (typeset.ascent() - typeset.descent()) / 2;
-        placed.push_back({ std::move(typeset), QPointF(x, baseline) });
+        placed.push_back({std::move(typeset), QPointF(x, baseline)});
     };
 
     if (icon.empty()) {
@@ -363,8 +348,7 @@ std::vector<Placed> arrange(std::string_view icon, std::string_view name, const 
     return placed;
 }
 
-std::optional<QImage> drawUpright(
-    std::string_view icon, std::string_view name, const std::optional<std::string>& color)
+std::optional<QImage> drawUpright(std::string_view icon, std::string_view name, const std::optional<std::string>& color)
 {
     QImage image(side, side, QImage::Format_RGB32);
     if (image.isNull()) return std::nullopt;
@@ -373,8 +357,7 @@ std::optional<QImage> drawUpright(
 
     QPainter painter(&image);
     if (!painter.isActive()) return std::nullopt;
-    painter.setRenderHints(
-        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     for (const Placed& p : arrange(icon, name, ink(bg)))
         p.line.draw(painter, p.origin);
     painter.end();
@@ -427,4 +410,4 @@ std::optional<std::vector<std::uint8_t>> jpeg(const PadBinding& binding, int rot
     return encode(*turned);
 }
 
-} // namespace quillon::KeyArt
+}  // namespace quillon::KeyArt

@@ -47,8 +47,8 @@ void PadConnection::attach(HIDDeviceID device)
     if (!model) return;
 
     device_ = device;
-    manager_->setInputReportHandler(device, reportBuffer_,
-                                    [this](HIDResult result, std::size_t length) { receive(result, length); });
+    manager_->setInputReportHandler(
+        device, reportBuffer_, [this](HIDResult result, std::size_t length) { receive(result, length); });
     auto firmware = readFirmware(device);
     restart();
 
@@ -115,18 +115,21 @@ void PadConnection::send(std::span<const std::uint8_t> report)
 void PadConnection::restart()
 {
     if (!device_) return;
-    for (const auto& report : PadProtocol::startup(brightness)) send(report);
+    for (const auto& report : PadProtocol::startup(brightness))
+        send(report);
     if (onStarted) onStarted();
 }
 
 void PadConnection::shutdown()
 {
-    for (const auto& report : PadProtocol::shutdown()) send(report);
+    for (const auto& report : PadProtocol::shutdown())
+        send(report);
 }
 
 void PadConnection::sendKeyImage(int key, std::span<const std::uint8_t> jpeg)
 {
-    for (const auto& report : PadProtocol::keyImage(key, jpeg)) send(report);
+    for (const auto& report : PadProtocol::keyImage(key, jpeg))
+        send(report);
 }
 
 }  // namespace quillon

@@ -30,7 +30,7 @@ struct PadStatus {
     bool isConnected() const { return kind == Kind::connected; }
 
     Kind kind = Kind::searching;
-    PadModel model;                       // meaningful only when connected
+    PadModel model;  // meaningful only when connected
     std::optional<std::string> firmware;  // none when the pad does not say
 
     friend bool operator==(const PadStatus&, const PadStatus&) = default;

@@ -24,7 +24,13 @@ constexpr qint64 lineLimit = 64 * 1024;
 std::optional<std::size_t> payloadLength(std::string_view name)
 {
     static const std::map<std::string_view, std::size_t> lengths{
-        {"DIS", 0}, {"LIG", 3}, {"CLE", 4}, {"STP", 0}, {"HAN", 0}, {"CONNECT", 0}, {"BAT", 5},
+        {"DIS", 0},
+        {"LIG", 3},
+        {"CLE", 4},
+        {"STP", 0},
+        {"HAN", 0},
+        {"CONNECT", 0},
+        {"BAT", 5},
     };
     auto found = lengths.find(name);
     if (found == lengths.end()) return std::nullopt;
@@ -50,10 +56,14 @@ std::optional<std::uint8_t> hexByte(const std::string& word)
     unsigned value = 0;
     for (char c : digits) {
         value *= 16;
-        if (c >= '0' && c <= '9') value += static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f') value += static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') value += static_cast<unsigned>(c - 'A' + 10);
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            value += static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            value += static_cast<unsigned>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            value += static_cast<unsigned>(c - 'A' + 10);
+        else
+            return std::nullopt;
     }
     return static_cast<std::uint8_t>(value);
 }
@@ -73,7 +83,8 @@ std::vector<std::string> words(const std::string& line)
 {
     std::istringstream stream(line);
     std::vector<std::string> result;
-    for (std::string word; stream >> word;) result.push_back(word);
+    for (std::string word; stream >> word;)
+        result.push_back(word);
     return result;
 }
 
@@ -116,7 +127,7 @@ void VirtualPad::listen()
 {
     if (socketPath_.isEmpty()) return;
     const QByteArray path = QFile::encodeName(socketPath_);
-    struct stat existing {};
+    struct stat existing { };
     if (::lstat(path.constData(), &existing) == 0) {
         // A socket left by an earlier run is ours to replace; anything else is the user's.
         if (!S_ISSOCK(existing.st_mode)) {
@@ -141,7 +152,8 @@ void VirtualPad::listen()
         return;
     }
     QObject::connect(server_, &QLocalServer::newConnection, context_.get(), [this] {
-        while (auto* socket = server_->nextPendingConnection()) serve(socket);
+        while (auto* socket = server_->nextPendingConnection())
+            serve(socket);
     });
 }
 
@@ -151,10 +163,12 @@ void VirtualPad::serve(QLocalSocket* socket)
     QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
         while (socket->canReadLine()) {
             auto line = socket->readLine().toStdString();
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.pop_back();
             if (words(line).empty()) continue;
             std::string answer;
-            for (const auto& out : perform(line)) answer += out + "\n";
+            for (const auto& out : perform(line))
+                answer += out + "\n";
             socket->write(answer.data(), static_cast<qint64>(answer.size()));
         }
         if (socket->bytesAvailable() > lineLimit) {
@@ -187,9 +201,12 @@ std::vector<std::string> VirtualPad::perform(const std::string& line)
         return {"ok"};
     }
     if (name == "refuse") {
-        if (args.size() == 2 && args[1] == "on") refusing_ = true;
-        else if (args.size() == 2 && args[1] == "off") refusing_ = false;
-        else return {"error: usage: refuse on|off"};
+        if (args.size() == 2 && args[1] == "on")
+            refusing_ = true;
+        else if (args.size() == 2 && args[1] == "off")
+            refusing_ = false;
+        else
+            return {"error: usage: refuse on|off"};
         return {"ok"};
     }
     if (name == "log" && args.size() == 1) {
@@ -272,16 +289,14 @@ HIDDeviceProperties VirtualPad::properties(HIDDeviceID device) const
     return {vendorID, productID};
 }
 
-void VirtualPad::setInputReportHandler(HIDDeviceID device, std::span<std::uint8_t> buffer,
-                                       InputReportHandler handler)
+void VirtualPad::setInputReportHandler(HIDDeviceID device, std::span<std::uint8_t> buffer, InputReportHandler handler)
 {
     if (device_ != device) return;
     inputBuffer_ = handler ? buffer : std::span<std::uint8_t>{};
     inputHandler_ = std::move(handler);
 }
 
-HIDFeatureReport VirtualPad::getFeatureReport(HIDDeviceID device, std::uint8_t reportID,
-                                              std::span<std::uint8_t> buffer)
+HIDFeatureReport VirtualPad::getFeatureReport(HIDDeviceID device, std::uint8_t reportID, std::span<std::uint8_t> buffer)
 {
     if (device_ != device || reportID != 1 || buffer.empty()) return {hidFailed, 0};
     std::fill(buffer.begin(), buffer.end(), 0);
@@ -291,8 +306,7 @@ HIDFeatureReport VirtualPad::getFeatureReport(HIDDeviceID device, std::uint8_t r
     return {hidAccepted, buffer.size()};
 }
 
-HIDResult VirtualPad::setOutputReport(HIDDeviceID device, std::uint8_t reportID,
-                                      std::span<const std::uint8_t> report)
+HIDResult VirtualPad::setOutputReport(HIDDeviceID device, std::uint8_t reportID, std::span<const std::uint8_t> report)
 {
     if (device_ != device || reportID != 0 || refusing_) return hidFailed;
     receive(report);
@@ -315,7 +329,7 @@ void VirtualPad::receive(std::span<const std::uint8_t> report)
     }
 
     const bool framed = report.size() >= 8 && report[0] == 'C' && report[1] == 'R' && report[2] == 'T' &&
-                        report[3] == 0 && report[4] == 0;
+        report[3] == 0 && report[4] == 0;
     if (!framed) {
         record("unknown" + hexBytes(report.first(std::min<std::size_t>(report.size(), 8))));
         return;
@@ -328,13 +342,14 @@ void VirtualPad::receive(std::span<const std::uint8_t> report)
         payload = payload.first(std::min(*length, payload.size()));
     } else {
         auto end = payload.size();
-        while (end > 0 && payload[end - 1] == 0) --end;
+        while (end > 0 && payload[end - 1] == 0)
+            --end;
         payload = payload.first(end);
     }
 
     if (name == "BAT" && payload.size() == 5) {
         const std::size_t length = (std::size_t{payload[0]} << 24) | (std::size_t{payload[1]} << 16) |
-                                   (std::size_t{payload[2]} << 8) | std::size_t{payload[3]};
+            (std::size_t{payload[2]} << 8) | std::size_t{payload[3]};
         pending_ = PendingImage{payload[4], length, {}};
         if (length == 0) receive({});
         return;

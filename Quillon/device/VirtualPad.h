@@ -41,12 +41,10 @@ public:
     void setProblemHandler(ProblemHandler handler) override;
     void open() override;
     HIDDeviceProperties properties(HIDDeviceID device) const override;
-    void setInputReportHandler(HIDDeviceID device, std::span<std::uint8_t> buffer,
-                               InputReportHandler handler) override;
+    void setInputReportHandler(HIDDeviceID device, std::span<std::uint8_t> buffer, InputReportHandler handler) override;
     HIDFeatureReport getFeatureReport(HIDDeviceID device, std::uint8_t reportID,
                                       std::span<std::uint8_t> buffer) override;
-    HIDResult setOutputReport(HIDDeviceID device, std::uint8_t reportID,
-                              std::span<const std::uint8_t> report) override;
+    HIDResult setOutputReport(HIDDeviceID device, std::uint8_t reportID, std::span<const std::uint8_t> report) override;
 
     // The pad's side, also reachable through the socket.
     // Runs one command line; returns the answer lines, the last one "ok" or "error: ...".

@@ -50,7 +50,7 @@ public:
         if (::pipe2(interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
         notifier_ = std::make_unique<QSocketNotifier>(interruptPipe[0], QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
-        struct sigaction action {};
+        struct sigaction action { };
         action.sa_handler = onInterrupt;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
@@ -72,7 +72,7 @@ public:
 
 private:
     std::unique_ptr<QSocketNotifier> notifier_;
-    struct sigaction previous_ {};
+    struct sigaction previous_ { };
 };
 
 }  // namespace

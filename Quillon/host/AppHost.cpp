@@ -35,8 +35,7 @@ std::optional<std::string> runningBundleIdentifier()
     auto executable = runningExecutable();
     if (!executable) return std::nullopt;
     const std::string identifier = AppIdentity::builtInBundleIdentifier();
-    const auto entry =
-        executable->parent_path().parent_path() / "share" / "applications" / (identifier + ".desktop");
+    const auto entry = executable->parent_path().parent_path() / "share" / "applications" / (identifier + ".desktop");
     std::error_code error;
     if (std::filesystem::is_regular_file(entry, error)) return identifier;
     return std::nullopt;
@@ -65,8 +64,7 @@ void write(std::string_view text, std::FILE* handle)
 }
 
 CLIResult routeCLI(HostedApplication& application, const std::vector<std::string>& arguments,
-                   const std::optional<std::string>& bundleIdentifier,
-                   const std::optional<std::string>& executableName)
+                   const std::optional<std::string>& bundleIdentifier, const std::optional<std::string>& executableName)
 {
     const AppIdentity& identity = application.identity();
     const std::string first = arguments.empty() ? "help" : arguments.front();
@@ -89,18 +87,19 @@ std::optional<CLIResult> refuseLaunch(const AppIdentity& identity)
     const auto violations = identity.violations();
     if (violations.empty()) return std::nullopt;
     CLIResult result{2, "", ""};
-    for (const auto& violation : violations) result.standardError += violation.description() + "\n";
+    for (const auto& violation : violations)
+        result.standardError += violation.description() + "\n";
     return result;
 }
 
 void run(HostedApplication& application, int argc, char** argv)
 {
     std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
 
     if (!arguments.empty()) {
-        const CLIResult result =
-            routeCLI(application, arguments, runningBundleIdentifier(), runningExecutableName());
+        const CLIResult result = routeCLI(application, arguments, runningBundleIdentifier(), runningExecutableName());
         write(result.standardOutput, stdout);
         write(result.standardError, stderr);
         std::exit(result.status);

@@ -115,10 +115,7 @@ std::optional<OperatingSystemVersion> OperatingSystemVersion::parse(std::string_
 
 std::string AppIdentity::builtInBundleNamespace() { return buildinfo::bundleNamespace; }
 
-std::string AppIdentity::builtInBundleIdentifier()
-{
-    return builtInBundleNamespace() + "." + std::string(productSlug);
-}
+std::string AppIdentity::builtInBundleIdentifier() { return builtInBundleNamespace() + "." + std::string(productSlug); }
 
 AppIdentity AppIdentity::product(const std::optional<std::string>& runningBundleIdentifier,
                                  const std::optional<BundleInfo>& info)
@@ -135,8 +132,10 @@ AppIdentity AppIdentity::product(const std::optional<std::string>& runningBundle
         .bundleNamespace = builtInBundleNamespace(),
     };
     if (runningBundleIdentifier == identity.bundleIdentifier && info) {
-        if (info->displayName) identity.name = *info->displayName;
-        else if (info->name) identity.name = *info->name;
+        if (info->displayName)
+            identity.name = *info->displayName;
+        else if (info->name)
+            identity.name = *info->name;
         if (info->shortVersion) identity.version = *info->shortVersion;
         if (info->version) identity.build = *info->version;
         if (info->minimumSystemVersion) identity.minimumMacOS = *info->minimumSystemVersion;

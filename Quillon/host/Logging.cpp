@@ -41,7 +41,7 @@ std::string_view upperLevel(LogLevel level)
 // A file descriptor that closes itself.
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
+    explicit FileDescriptor(int fd) noexcept : fd_(fd) { }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor() noexcept
@@ -156,7 +156,7 @@ void FileLogger::log(LogLevel level, std::string_view message)
 
 void FileLogger::rotateIfNeeded()
 {
-    struct stat attributes {};
+    struct stat attributes { };
     if (::stat(fileURL_.c_str(), &attributes) != 0) return;
     if (static_cast<long long>(attributes.st_size) <= maximumBytes) return;
 

@@ -23,7 +23,7 @@ public:
 
 class NullLogger final : public Logging {
 public:
-    void log(LogLevel, std::string_view) override {}
+    void log(LogLevel, std::string_view) override { }
 };
 
 // Appends timestamped lines to one file and trims it to its newest half past a limit.

@@ -12,9 +12,8 @@ namespace {
 // Characters, not bytes: a row may hold non-ASCII text.
 std::size_t characterCount(const std::string& text)
 {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -35,7 +34,8 @@ std::string help(const AppIdentity& identity, const std::vector<CLICommandHelp>&
     rows.insert(rows.end(), universalHelp().begin(), universalHelp().end());
 
     std::size_t width = 0;
-    for (const auto& row : rows) width = std::max(width, characterCount(row.command));
+    for (const auto& row : rows)
+        width = std::max(width, characterCount(row.command));
 
     std::string text = identity.slug + " \u2014 " + identity.tagline + "\n\n";
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -49,13 +49,11 @@ std::string help(const AppIdentity& identity, const std::vector<CLICommandHelp>&
 }
 
 CLIResult doctor(const AppIdentity& identity, const std::vector<DiagnosticCheck>& domain,
-                 const std::optional<std::string>& bundleIdentifier,
-                 const std::optional<std::string>& executableName)
+                 const std::optional<std::string>& bundleIdentifier, const std::optional<std::string>& executableName)
 {
     const std::string executable = executableName.value_or(identity.name);
     // Where the installed program lives; running it from there is what makes it "ours".
-    const std::string installedFolder =
-        std::filesystem::path(buildinfo::installedExecutable).parent_path().string();
+    const std::string installedFolder = std::filesystem::path(buildinfo::installedExecutable).parent_path().string();
 
     std::vector<DiagnosticCheck> checks;
     checks.push_back({

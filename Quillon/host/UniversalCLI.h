@@ -16,7 +16,6 @@ std::string help(const AppIdentity& identity, const std::vector<CLICommandHelp>&
 
 // `executableName` is the running program's file name, absent when the platform cannot say.
 CLIResult doctor(const AppIdentity& identity, const std::vector<DiagnosticCheck>& domain,
-                 const std::optional<std::string>& bundleIdentifier,
-                 const std::optional<std::string>& executableName);
+                 const std::optional<std::string>& bundleIdentifier, const std::optional<std::string>& executableName);
 
 }  // namespace quillon::UniversalCLI

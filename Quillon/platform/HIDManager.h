@@ -29,7 +29,7 @@ struct HIDMatch {
 };
 
 struct HIDDeviceProperties {
-    std::int64_t vendorID = 0;   // 0 when the platform does not know it
+    std::int64_t vendorID = 0;  // 0 when the platform does not know it
     std::int64_t productID = 0;
 };
 

@@ -44,13 +44,13 @@ LoggedLine warning(std::string message) { return {LogLevel::warning, std::move(m
 
 class BindingsStoreTest : public ::testing::Test {
 protected:
-    BindingsStoreTest()
-        : logger(std::make_shared<RecordingLogger>()),
-          watch(std::make_shared<CountingFolderWatch>(std::make_shared<InotifyFolderWatch>())),
-          opener(std::make_shared<RecordingFileOpener>()),
-          store(logger, home.path(), watch, opener),
-          folder(home.path() / ".config" / "quillon"),
-          file(folder / "bindings.json")
+    BindingsStoreTest() :
+        logger(std::make_shared<RecordingLogger>()),
+        watch(std::make_shared<CountingFolderWatch>(std::make_shared<InotifyFolderWatch>())),
+        opener(std::make_shared<RecordingFileOpener>()),
+        store(logger, home.path(), watch, opener),
+        folder(home.path() / ".config" / "quillon"),
+        file(folder / "bindings.json")
     {
         store.onChange = [this] { ++changes; };
     }
@@ -108,7 +108,7 @@ struct LoadCase {
     std::vector<std::string> problems;
 };
 
-class BindingsStoreLoad : public BindingsStoreTest, public ::testing::WithParamInterface<LoadCase> {};
+class BindingsStoreLoad : public BindingsStoreTest, public ::testing::WithParamInterface<LoadCase> { };
 
 TEST_P(BindingsStoreLoad, keepsTheGoodBindingsAndLogsEveryProblem)
 {
@@ -119,7 +119,8 @@ TEST_P(BindingsStoreLoad, keepsTheGoodBindingsAndLogsEveryProblem)
     EXPECT_EQ(store.file.problems, c.problems);
 
     std::vector<LoggedLine> expected{info(loadedLine(c.bindings))};
-    for (const auto& problem : c.problems) expected.push_back(warning("bindings.json: " + problem));
+    for (const auto& problem : c.problems)
+        expected.push_back(warning("bindings.json: " + problem));
     EXPECT_EQ(logger->lines, expected);
 }
 
@@ -127,10 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BindingsStoreLoad,
     ::testing::Values(
         LoadCase{"oneBinding", oneBinding, 1, {}},
-        LoadCase{"sequenceIsDropped",
-                 R"({"bindings": [{"control": "key 1", "keystroke": "cmd k, cmd c"}, {"control": "key 2", "open": "x"}]})",
-                 1,
-                 {"key 1: \"cmd k, cmd c\" isn't a single key chord"}},
+        LoadCase{
+            "sequenceIsDropped",
+            R"({"bindings": [{"control": "key 1", "keystroke": "cmd k, cmd c"}, {"control": "key 2", "open": "x"}]})",
+            1,
+            {"key 1: \"cmd k, cmd c\" isn't a single key chord"}},
         LoadCase{"doubleTapOnATurnDropsTheWholeKnob",
                  R"({"bindings": [{"control": "Left Knob", "press": {"keystroke": "cmd 4"},
                      "left": {"keystroke": "shift shift"}, "right": {"keystroke": "a, b"}}]})",
@@ -148,10 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {"control": "key 4", "keystroke": "cmd shift 4"},
                      {"control": "key 5", "keystroke": "\u2318,"}]})",
                  1,
-                 {"settings: brightness is 0\u2013100", "KEY 2: \"keystroke\" needs a string",
-                  "key 3: \"cmd\" isn't a single key chord", "key 5: \"\u2318,\" isn't a single key chord"}},
+                 {"settings: brightness is 0\u2013100",
+                  "KEY 2: \"keystroke\" needs a string",
+                  "key 3: \"cmd\" isn't a single key chord",
+                  "key 5: \"\u2318,\" isn't a single key chord"}},
         LoadCase{"notJSON", "{\"bindings\": [", 0, {"bindings.json isn't valid JSON"}},
-        LoadCase{"notUTF8", "{\"bindings\": [{\"control\": \"key 1\", \"open\": \"\xff\xfe\"}]}", 0,
+        LoadCase{"notUTF8",
+                 "{\"bindings\": [{\"control\": \"key 1\", \"open\": \"\xff\xfe\"}]}",
+                 0,
                  {"bindings.json isn't valid JSON"}},
         LoadCase{"emptyFile", "", 0, {"bindings.json isn't valid JSON"}}),
     [](const ::testing::TestParamInfo<LoadCase>& row) { return row.param.name; });
@@ -309,7 +315,8 @@ TEST_F(BindingsStoreTest, editingAMissingFileWritesTheStarterOpensItAndReloads)
     ASSERT_TRUE(waitFor([&] { return changes > 0; }));
     EXPECT_THAT(logger->lines, ElementsAre(info("Wrote a starter " + file.string()), info(loadedLine(9))));
     std::vector<std::string> entries;
-    for (const auto& entry : fs::directory_iterator(folder)) entries.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        entries.push_back(entry.path().filename().string());
     EXPECT_THAT(entries, ElementsAre("bindings.json")) << "no temporary file is left behind";
 }
 
@@ -317,11 +324,11 @@ TEST_F(BindingsStoreTest, editingAnExistingFileNeverRewritesIt)
 {
     const std::string mine = "{ \"bindings\": [] }   // my own words\n";
     writeBindings(mine);
-    struct stat before {};
+    struct stat before { };
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
 
     store.edit();
-    struct stat after {};
+    struct stat after { };
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_EQ(readFile(file), mine);
     EXPECT_EQ(before.st_ino, after.st_ino);

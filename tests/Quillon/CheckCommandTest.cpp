@@ -36,7 +36,7 @@ std::vector<std::string> snapshot(const fs::path& folder)
 {
     std::vector<std::string> entries;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        struct stat attributes {};
+        struct stat attributes { };
         ::lstat(entry.path().c_str(), &attributes);
         entries.push_back(entry.path().string() + " " + std::to_string(attributes.st_size) + " " +
                           std::to_string(attributes.st_mtim.tv_sec) + "." + std::to_string(attributes.st_mtim.tv_nsec));
@@ -59,7 +59,7 @@ struct CheckCase {
     CLIResult result;
 };
 
-class CheckCommandFiles : public ::testing::TestWithParam<CheckCase> {};
+class CheckCommandFiles : public ::testing::TestWithParam<CheckCase> { };
 
 TEST_P(CheckCommandFiles, reportsTheCountAndEveryProblem)
 {
@@ -73,13 +73,15 @@ TEST_P(CheckCommandFiles, reportsTheCountAndEveryProblem)
 INSTANTIATE_TEST_SUITE_P(
     Files, CheckCommandFiles,
     ::testing::Values(
-        CheckCase{"oneGoodBinding", R"({"bindings": [{"control": "key 1", "open": "Notes"}]})", {0, "1 bindings\n", ""}},
+        CheckCase{
+            "oneGoodBinding", R"({"bindings": [{"control": "key 1", "open": "Notes"}]})", {0, "1 bindings\n", ""}},
         CheckCase{"emptyList", R"({"bindings": []})", {0, "0 bindings\n", ""}},
         CheckCase{"notJSON", "{bindings}", {1, "0 bindings\n", "\u2717 bindings.json isn't valid JSON\n"}},
         CheckCase{"problemsInOrderAfterTheGoodBindings",
                   R"({"bindings": [{"control": "key 1", "open": "Notes"}, {"control": "key 9", "open": "x"},
                       {"control": "key 2", "keystroke": "cmd k, cmd c"}]})",
-                  {1, "1 bindings\n",
+                  {1,
+                   "1 bindings\n",
                    "\u2717 key 9: isn't a control (key 1\u20136, button 1\u20133, left/middle/right knob)\n"
                    "\u2717 key 2: \"cmd k, cmd c\" isn't a single key chord\n"}}),
     [](const ::testing::TestParamInfo<CheckCase>& row) { return row.param.name; });

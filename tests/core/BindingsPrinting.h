@@ -8,10 +8,7 @@
 
 namespace quillon {
 
-inline void PrintTo(const PadControl& control, std::ostream* out)
-{
-    *out << control.configName();
-}
+inline void PrintTo(const PadControl& control, std::ostream* out) { *out << control.configName(); }
 
 inline void PrintTo(const PadAction& action, std::ostream* out)
 {
@@ -23,10 +20,7 @@ inline void PrintTo(const PadAction& action, std::ostream* out)
     }
 }
 
-inline void PrintTo(const HTTPRequest& request, std::ostream* out)
-{
-    PrintTo(PadAction::http(request), out);
-}
+inline void PrintTo(const HTTPRequest& request, std::ostream* out) { PrintTo(PadAction::http(request), out); }
 
 inline void PrintTo(const std::optional<PadAction>& action, std::ostream* out)
 {
@@ -53,14 +47,10 @@ inline void PrintTo(const PadBinding& binding, std::ostream* out)
 
 inline void PrintTo(const LayoutSettings& settings, std::ostream* out)
 {
-    *out << "{brightness " << settings.brightness << ", rotation " << settings.rotation << ", ntfy \""
-         << settings.ntfy << "\", roku \"" << settings.roku << "\", homeassistant \""
-         << settings.homeAssistant << "\"}";
+    *out << "{brightness " << settings.brightness << ", rotation " << settings.rotation << ", ntfy \"" << settings.ntfy
+         << "\", roku \"" << settings.roku << "\", homeassistant \"" << settings.homeAssistant << "\"}";
 }
 
-inline void PrintTo(const BindingsFile::RequestProblem& problem, std::ostream* out)
-{
-    *out << problem.description;
-}
+inline void PrintTo(const BindingsFile::RequestProblem& problem, std::ostream* out) { *out << problem.description; }
 
-} // namespace quillon
+}  // namespace quillon

@@ -17,9 +17,9 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes leading(const Report& report, std::size_t count)
 {
     EXPECT_EQ(report.size(), PadProtocol::outputReportSize);
-    EXPECT_TRUE(std::all_of(report.begin() + static_cast<std::ptrdiff_t>(count), report.end(),
-                            [](std::uint8_t b) { return b == 0; }))
-        << "bytes after the payload must be zero";
+    EXPECT_TRUE(std::all_of(report.begin() + static_cast<std::ptrdiff_t>(count), report.end(), [](std::uint8_t b) {
+        return b == 0;
+    })) << "bytes after the payload must be zero";
     return Bytes(report.begin(), report.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
@@ -37,7 +37,7 @@ struct ReportCase {
     Bytes expected;
 };
 
-class CommandReports : public testing::TestWithParam<ReportCase> {};
+class CommandReports : public testing::TestWithParam<ReportCase> { };
 
 TEST_P(CommandReports, CarryExactlyTheirBytesThenZeros)
 {
@@ -47,27 +47,28 @@ TEST_P(CommandReports, CarryExactlyTheirBytesThenZeros)
 
 INSTANTIATE_TEST_SUITE_P(
     Builders, CommandReports,
-    testing::Values(
-        ReportCase{"brightness 60", PadProtocol::brightness(60),
-                   {0x43, 0x52, 0x54, 0x00, 0x00, 0x4C, 0x49, 0x47, 0x00, 0x00, 0x3C}},
-        ReportCase{"brightness below range", PadProtocol::brightness(-5), crt("LIG", {0, 0, 0})},
-        ReportCase{"brightness zero", PadProtocol::brightness(0), crt("LIG", {0, 0, 0})},
-        ReportCase{"brightness 100", PadProtocol::brightness(100), crt("LIG", {0, 0, 0x64})},
-        ReportCase{"brightness above range", PadProtocol::brightness(150), crt("LIG", {0, 0, 0x64})},
-        ReportCase{"brightness far above range", PadProtocol::brightness(INT64_MAX),
-                   crt("LIG", {0, 0, 0x64})},
-        ReportCase{"clear key 3", PadProtocol::clearKey(3), crt("CLE", {0, 0, 0, 3})},
-        ReportCase{"clear key 0", PadProtocol::clearKey(0), crt("CLE", {0, 0, 0, 0})},
-        ReportCase{"clear key -1", PadProtocol::clearKey(-1), crt("CLE", {0, 0, 0, 0})},
-        ReportCase{"clear key 300 means all keys", PadProtocol::clearKey(300),
-                   crt("CLE", {0, 0, 0, 0xFF})},
-        ReportCase{"keepalive", PadProtocol::keepalive(),
-                   {0x43, 0x52, 0x54, 0x00, 0x00, 0x43, 0x4F, 0x4E, 0x4E, 0x45, 0x43, 0x54}},
-        ReportCase{"refresh", PadProtocol::refresh(), crt("STP", {})},
-        ReportCase{"shutdown clear", PadProtocol::shutdown().at(0), crt("CLE", {0, 0, 0x44, 0x43})},
-        ReportCase{"shutdown hang up", PadProtocol::shutdown().at(1), crt("HAN", {})},
-        ReportCase{"image header", PadProtocol::keyImage(3, Bytes(3000, 0xAB)).at(0),
-                   {0x43, 0x52, 0x54, 0x00, 0x00, 0x42, 0x41, 0x54, 0x00, 0x00, 0x0B, 0xB8, 0x03}}));
+    testing::Values(ReportCase{"brightness 60",
+                               PadProtocol::brightness(60),
+                               {0x43, 0x52, 0x54, 0x00, 0x00, 0x4C, 0x49, 0x47, 0x00, 0x00, 0x3C}},
+                    ReportCase{"brightness below range", PadProtocol::brightness(-5), crt("LIG", {0, 0, 0})},
+                    ReportCase{"brightness zero", PadProtocol::brightness(0), crt("LIG", {0, 0, 0})},
+                    ReportCase{"brightness 100", PadProtocol::brightness(100), crt("LIG", {0, 0, 0x64})},
+                    ReportCase{"brightness above range", PadProtocol::brightness(150), crt("LIG", {0, 0, 0x64})},
+                    ReportCase{
+                        "brightness far above range", PadProtocol::brightness(INT64_MAX), crt("LIG", {0, 0, 0x64})},
+                    ReportCase{"clear key 3", PadProtocol::clearKey(3), crt("CLE", {0, 0, 0, 3})},
+                    ReportCase{"clear key 0", PadProtocol::clearKey(0), crt("CLE", {0, 0, 0, 0})},
+                    ReportCase{"clear key -1", PadProtocol::clearKey(-1), crt("CLE", {0, 0, 0, 0})},
+                    ReportCase{"clear key 300 means all keys", PadProtocol::clearKey(300), crt("CLE", {0, 0, 0, 0xFF})},
+                    ReportCase{"keepalive",
+                               PadProtocol::keepalive(),
+                               {0x43, 0x52, 0x54, 0x00, 0x00, 0x43, 0x4F, 0x4E, 0x4E, 0x45, 0x43, 0x54}},
+                    ReportCase{"refresh", PadProtocol::refresh(), crt("STP", {})},
+                    ReportCase{"shutdown clear", PadProtocol::shutdown().at(0), crt("CLE", {0, 0, 0x44, 0x43})},
+                    ReportCase{"shutdown hang up", PadProtocol::shutdown().at(1), crt("HAN", {})},
+                    ReportCase{"image header",
+                               PadProtocol::keyImage(3, Bytes(3000, 0xAB)).at(0),
+                               {0x43, 0x52, 0x54, 0x00, 0x00, 0x42, 0x41, 0x54, 0x00, 0x00, 0x0B, 0xB8, 0x03}}));
 
 TEST(PadProtocolCommand, OversizedPayloadIsCutToOneReport)
 {
@@ -97,7 +98,8 @@ TEST(PadProtocolStartup, ClampsTheConfiguredLevel)
 Bytes countingJpeg(std::size_t length)
 {
     Bytes jpeg(length);
-    for (std::size_t i = 0; i < length; ++i) jpeg[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+    for (std::size_t i = 0; i < length; ++i)
+        jpeg[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
     return jpeg;
 }
 
@@ -126,7 +128,8 @@ TEST(PadProtocolKeyImage, ChunksAreRawSlicesPaddedWithZeros)
         }
         ASSERT_GE(joined.size(), jpeg.size());
         EXPECT_TRUE(std::equal(jpeg.begin(), jpeg.end(), joined.begin())) << "slices out of place";
-        EXPECT_TRUE(std::all_of(joined.begin() + static_cast<std::ptrdiff_t>(jpeg.size()), joined.end(),
+        EXPECT_TRUE(std::all_of(joined.begin() + static_cast<std::ptrdiff_t>(jpeg.size()),
+                                joined.end(),
                                 [](std::uint8_t b) { return b == 0; }))
             << "the last slice must be padded with zeros";
     }
@@ -174,7 +177,7 @@ struct ParseCase {
     std::optional<PadInput> expected;
 };
 
-class InputReports : public testing::TestWithParam<ParseCase> {};
+class InputReports : public testing::TestWithParam<ParseCase> { };
 
 TEST_P(InputReports, ParseToTheirControl)
 {
@@ -201,12 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"right knob left", ack(0x60, 0x00), PadInput::knobTurn(Knob::right, -1)},
         ParseCase{"right knob right", ack(0x61, 0x00), PadInput::knobTurn(Knob::right, +1)},
         ParseCase{"unknown code 07", ack(0x07, 0x01), std::nullopt},
-        ParseCase{"code 00", ack(0x00, 0x01), std::nullopt},
-        ParseCase{"ten bytes", ack(0x01, 0x01, 10), std::nullopt},
+        ParseCase{"code 00", ack(0x00, 0x01), std::nullopt}, ParseCase{"ten bytes", ack(0x01, 0x01, 10), std::nullopt},
         ParseCase{"empty", Bytes{}, std::nullopt},
         ParseCase{"lower-case ack", Bytes{'a', 'c', 'k', 0, 0, 0, 0, 0, 0, 0x01, 0x01}, std::nullopt},
-        ParseCase{"report-ID byte in front", Bytes{0x00, 'A', 'C', 'K', 0, 0, 0, 0, 0, 0, 0x01, 0x01},
-                  std::nullopt}));
+        ParseCase{"report-ID byte in front", Bytes{0x00, 'A', 'C', 'K', 0, 0, 0, 0, 0, 0, 0x01, 0x01}, std::nullopt}));
 
 TEST(PadModelTable, MatchesOnlyTheSupportedIDs)
 {

@@ -40,7 +40,7 @@ TEST(PadUdevRule, GrantsTheSeatUserEverySupportedModelsHidrawNode)
     const auto lines = ruleLines(packaging / "70-quillon-pad.rules");
     for (const auto& model : PadModel::supported()) {
         const std::string wanted = "SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"" + hex4(model.vendorID) +
-                                   "\", ATTRS{idProduct}==\"" + hex4(model.productID) + "\", TAG+=\"uaccess\"";
+            "\", ATTRS{idProduct}==\"" + hex4(model.productID) + "\", TAG+=\"uaccess\"";
         EXPECT_NE(std::find(lines.begin(), lines.end(), wanted), lines.end()) << model.name;
     }
     EXPECT_EQ(lines.size(), PadModel::supported().size()) << "one rule per model and nothing more";

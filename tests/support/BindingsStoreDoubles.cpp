@@ -8,10 +8,7 @@
 
 namespace quillon::testing {
 
-void RecordingLogger::log(LogLevel level, std::string_view message)
-{
-    lines.push_back({level, std::string(message)});
-}
+void RecordingLogger::log(LogLevel level, std::string_view message) { lines.push_back({level, std::string(message)}); }
 
 std::optional<DesktopApplication> RecordingFileOpener::defaultApplication(std::string_view mimeType)
 {

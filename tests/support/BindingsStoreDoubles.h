@@ -44,7 +44,7 @@ public:
 // Passes every watch to a real one and counts the change reports that come through.
 class CountingFolderWatch final : public FolderWatch {
 public:
-    explicit CountingFolderWatch(std::shared_ptr<FolderWatch> inner) : inner_(std::move(inner)) {}
+    explicit CountingFolderWatch(std::shared_ptr<FolderWatch> inner) : inner_(std::move(inner)) { }
     Result watch(const std::filesystem::path& folder, ChangeHandler onChange) override;
 
     int changes = 0;

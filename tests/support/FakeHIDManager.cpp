@@ -36,8 +36,7 @@ HIDDeviceProperties FakeHIDManager::properties(HIDDeviceID id) const
     return found->second.properties;
 }
 
-void FakeHIDManager::setInputReportHandler(HIDDeviceID id, std::span<std::uint8_t> buffer,
-                                           InputReportHandler handler)
+void FakeHIDManager::setInputReportHandler(HIDDeviceID id, std::span<std::uint8_t> buffer, InputReportHandler handler)
 {
     auto found = devices_.find(id);
     if (found == devices_.end()) return;  // clearing after removal is fine
@@ -45,8 +44,7 @@ void FakeHIDManager::setInputReportHandler(HIDDeviceID id, std::span<std::uint8_
     found->second.inputHandler = std::move(handler);
 }
 
-HIDFeatureReport FakeHIDManager::getFeatureReport(HIDDeviceID id, std::uint8_t reportID,
-                                                  std::span<std::uint8_t> buffer)
+HIDFeatureReport FakeHIDManager::getFeatureReport(HIDDeviceID id, std::uint8_t reportID, std::span<std::uint8_t> buffer)
 {
     ++featureReads;
     EXPECT_EQ(reportID, 1) << "the pad's firmware text is feature report 1";
@@ -57,8 +55,7 @@ HIDFeatureReport FakeHIDManager::getFeatureReport(HIDDeviceID id, std::uint8_t r
     return {hidAccepted, length};
 }
 
-HIDResult FakeHIDManager::setOutputReport(HIDDeviceID id, std::uint8_t reportID,
-                                          std::span<const std::uint8_t> report)
+HIDResult FakeHIDManager::setOutputReport(HIDDeviceID id, std::uint8_t reportID, std::span<const std::uint8_t> report)
 {
     if (!known(id)) ADD_FAILURE() << "output report for a device that is not there: " << id;
     sent.push_back({id, reportID, {report.begin(), report.end()}});

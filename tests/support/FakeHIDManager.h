@@ -35,12 +35,10 @@ public:
     void setProblemHandler(ProblemHandler handler) override { problemHandler = std::move(handler); }
     void open() override;
     HIDDeviceProperties properties(HIDDeviceID device) const override;
-    void setInputReportHandler(HIDDeviceID device, std::span<std::uint8_t> buffer,
-                               InputReportHandler handler) override;
+    void setInputReportHandler(HIDDeviceID device, std::span<std::uint8_t> buffer, InputReportHandler handler) override;
     HIDFeatureReport getFeatureReport(HIDDeviceID device, std::uint8_t reportID,
                                       std::span<std::uint8_t> buffer) override;
-    HIDResult setOutputReport(HIDDeviceID device, std::uint8_t reportID,
-                              std::span<const std::uint8_t> report) override;
+    HIDResult setOutputReport(HIDDeviceID device, std::uint8_t reportID, std::span<const std::uint8_t> report) override;
 
     // --- the test's side
     // A device that is already there when open() is called; reported once the event loop runs.

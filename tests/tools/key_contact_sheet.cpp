@@ -26,7 +26,7 @@ constexpr int cell = KeyArt::side * scale;
 constexpr int gap = 12;
 constexpr int labelWidth = 170;
 constexpr int headerHeight = 28;
-constexpr std::array<int, 4> rotations { 0, 90, 180, 270 };
+constexpr std::array<int, 4> rotations{0, 90, 180, 270};
 
 QString families(const KeyArt::Line& line)
 {
@@ -36,14 +36,13 @@ QString families(const KeyArt::Line& line)
     return names.join(QStringLiteral(", "));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication application(argc, argv);
-    const QString output
-        = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("key-contact-sheet.png");
+    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("key-contact-sheet.png");
 
     const BindingsFile file = BindingsFile::parse(starterBindingsText());
     std::vector<PadBinding> keys;
@@ -67,16 +66,16 @@ int main(int argc, char** argv)
 
     for (std::size_t c = 0; c < rotations.size(); ++c) {
         const int x = labelWidth + static_cast<int>(c) * (cell + gap);
-        painter.drawText(QRect(x, 0, cell, headerHeight), Qt::AlignCenter,
-            QStringLiteral("rotation %1").arg(rotations[c]));
+        painter.drawText(
+            QRect(x, 0, cell, headerHeight), Qt::AlignCenter, QStringLiteral("rotation %1").arg(rotations[c]));
     }
 
     int failures = 0;
     for (std::size_t r = 0; r < keys.size(); ++r) {
         const PadBinding& binding = keys[r];
         const int y = headerHeight + static_cast<int>(r) * (cell + gap);
-        const QString label = QStringLiteral("%1\n%2").arg(
-            QString::fromStdString(binding.control.description()), QString::fromStdString(binding.name));
+        const QString label = QStringLiteral("%1\n%2").arg(QString::fromStdString(binding.control.description()),
+                                                           QString::fromStdString(binding.name));
         painter.setPen(Qt::black);
         painter.drawText(QRect(gap, y, labelWidth - 2 * gap, cell), Qt::AlignVCenter | Qt::AlignLeft, label);
 
@@ -100,11 +99,13 @@ int main(int argc, char** argv)
 
         const QColor ink = KeyArt::ink(KeyArt::background(binding.color));
         const auto placed = KeyArt::arrange(binding.icon.value_or(""), binding.name, ink);
-        std::printf("%-6s %-11s jpeg bytes %s\n", binding.control.configName().c_str(), binding.name.c_str(),
-            sizes.c_str());
+        std::printf(
+            "%-6s %-11s jpeg bytes %s\n", binding.control.configName().c_str(), binding.name.c_str(), sizes.c_str());
         for (const auto& p : placed) {
-            std::printf("         size %2d  %-14s from %s\n", p.line.size(),
-                p.line.text().toStdString().c_str(), families(p.line).toStdString().c_str());
+            std::printf("         size %2d  %-14s from %s\n",
+                        p.line.size(),
+                        p.line.text().toStdString().c_str(),
+                        families(p.line).toStdString().c_str());
         }
     }
     painter.end();

@@ -21,8 +21,7 @@ struct GObjectRelease {
         if (object) g_object_unref(object);
     }
 };
-template <class T>
-using GObjectPointer = std::unique_ptr<T, GObjectRelease>;
+template <class T> using GObjectPointer = std::unique_ptr<T, GObjectRelease>;
 
 }  // namespace
 
@@ -51,7 +50,8 @@ bool GioFileOpener::openWith(const DesktopApplication& application, const std::f
 bool GioFileOpener::open(const std::filesystem::path& file)
 {
     // An argument list, not a command line: the path reaches xdg-open as one word, whatever it holds.
-    return QProcess::startDetached(QStringLiteral("xdg-open"), QStringList{QFile::decodeName(QByteArray::fromStdString(file.string()))});
+    return QProcess::startDetached(QStringLiteral("xdg-open"),
+                                   QStringList{QFile::decodeName(QByteArray::fromStdString(file.string()))});
 }
 
 }  // namespace quillon

@@ -62,9 +62,9 @@ int primaryUsagePage(std::span<const std::uint8_t> descriptor)
             value |= static_cast<std::uint32_t>(descriptor[i + 1 + b]) << (8 * b);
         }
         const auto tag = prefix & 0xFC;
-        if (tag == 0x04) page = static_cast<int>(value & 0xFFFF);       // Usage Page
+        if (tag == 0x04) page = static_cast<int>(value & 0xFFFF);  // Usage Page
         if (tag == 0x08 && size == 4) page = static_cast<int>(value >> 16);  // extended Usage
-        if (tag == 0xA0) return page;                                   // Collection
+        if (tag == 0xA0) return page;  // Collection
         i += 1 + size;
     }
     return 0;
@@ -84,9 +84,12 @@ std::string padAccessProblem(const std::string& node, int error)
 // the reader thread, since hidapi's calls on a single handle must not run concurrently.
 struct HidapiHIDManager::OpenDevice {
     OpenDevice(HIDDeviceID deviceID, std::string sysPath, HIDDeviceProperties props, HidHandle writerHandle,
-               HidHandle readerHandle, QObject* context, HidapiHIDManager* manager)
-        : id(deviceID), syspath(std::move(sysPath)), properties(props), writer(std::move(writerHandle)),
-          reader(std::move(readerHandle))
+               HidHandle readerHandle, QObject* context, HidapiHIDManager* manager) :
+        id(deviceID),
+        syspath(std::move(sysPath)),
+        properties(props),
+        writer(std::move(writerHandle)),
+        reader(std::move(readerHandle))
     {
         thread = std::thread([this, context, manager] { readLoop(context, manager); });
     }
@@ -102,18 +105,18 @@ struct HidapiHIDManager::OpenDevice {
         std::vector<std::uint8_t> incoming(PadProtocol::inputReportSize);
         const auto deviceID = id;
         while (!stop) {
-            const int count =
-                hid_read_timeout(reader.get(), incoming.data(), incoming.size(), readerWakeMilliseconds);
+            const int count = hid_read_timeout(reader.get(), incoming.data(), incoming.size(), readerWakeMilliseconds);
             if (count == 0) continue;
             if (count < 0) {
                 // The node is gone or broken: let the main thread drop it.
-                QMetaObject::invokeMethod(context, [manager, deviceID] { manager->lose(deviceID); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    context, [manager, deviceID] { manager->lose(deviceID); }, Qt::QueuedConnection);
                 return;
             }
             std::vector<std::uint8_t> report(incoming.begin(), incoming.begin() + count);
             QMetaObject::invokeMethod(
-                context, [manager, deviceID, report = std::move(report)] { manager->deliver(deviceID, report); },
+                context,
+                [manager, deviceID, report = std::move(report)] { manager->deliver(deviceID, report); },
                 Qt::QueuedConnection);
         }
     }
@@ -162,10 +165,10 @@ void HidapiHIDManager::open()
     monitor_.reset(udev_monitor_new_from_netlink(udev_.get(), "udev"));
     if (monitor_ && udev_monitor_filter_add_match_subsystem_devtype(monitor_.get(), "hidraw", nullptr) >= 0 &&
         udev_monitor_enable_receiving(monitor_.get()) >= 0) {
-        monitorNotifier_ = std::make_unique<QSocketNotifier>(udev_monitor_get_fd(monitor_.get()),
-                                                             QSocketNotifier::Read);
-        QObject::connect(monitorNotifier_.get(), &QSocketNotifier::activated, context_.get(),
-                         [this] { readMonitor(); });
+        monitorNotifier_ =
+            std::make_unique<QSocketNotifier>(udev_monitor_get_fd(monitor_.get()), QSocketNotifier::Read);
+        QObject::connect(
+            monitorNotifier_.get(), &QSocketNotifier::activated, context_.get(), [this] { readMonitor(); });
     } else {
         monitor_.reset();
     }
@@ -180,8 +183,7 @@ void HidapiHIDManager::scan()
     udev_enumerate_add_match_subsystem(enumerate.get(), "hidraw");
     udev_enumerate_scan_devices(enumerate.get());
     std::vector<std::string> paths;
-    for (auto* entry = udev_enumerate_get_list_entry(enumerate.get()); entry;
-         entry = udev_list_entry_get_next(entry)) {
+    for (auto* entry = udev_enumerate_get_list_entry(enumerate.get()); entry; entry = udev_list_entry_get_next(entry)) {
         paths.push_back(text(udev_list_entry_get_name(entry)));
     }
     for (const auto& path : paths) {
@@ -197,8 +199,8 @@ void HidapiHIDManager::readMonitor()
         const auto syspath = text(udev_device_get_syspath(node.get()));
         if (action == "remove") {
             reportedProblems_.erase(syspath);
-            auto found = std::find_if(devices_.begin(), devices_.end(),
-                                      [&](const auto& entry) { return entry.second->syspath == syspath; });
+            auto found = std::find_if(
+                devices_.begin(), devices_.end(), [&](const auto& entry) { return entry.second->syspath == syspath; });
             if (found != devices_.end()) lose(found->first);
         } else {
             // "change" comes, among others, after the access rules were applied again.
@@ -219,8 +221,8 @@ void HidapiHIDManager::consider(udev_device* node)
     auto* hid = udev_device_get_parent_with_subsystem_devtype(node, "hid", nullptr);
     if (!hid) return;
     unsigned bus = 0, vendor = 0, product = 0;
-    if (std::sscanf(text(udev_device_get_property_value(hid, "HID_ID")).c_str(), "%x:%x:%x", &bus, &vendor,
-                    &product) != 3) {
+    if (std::sscanf(text(udev_device_get_property_value(hid, "HID_ID")).c_str(), "%x:%x:%x", &bus, &vendor, &product) !=
+        3) {
         return;
     }
     // The sysfs copy of the descriptor is readable without access to the node itself.
@@ -245,8 +247,8 @@ void HidapiHIDManager::consider(udev_device* node)
     reportedProblems_.erase(syspath);
 
     const auto id = nextID_++;
-    devices_[id] = std::make_unique<OpenDevice>(id, syspath, HIDDeviceProperties{vendor, product},
-                                                std::move(writer), std::move(reader), context_.get(), this);
+    devices_[id] = std::make_unique<OpenDevice>(
+        id, syspath, HIDDeviceProperties{vendor, product}, std::move(writer), std::move(reader), context_.get(), this);
     if (attached_) attached_(id);
 }
 

@@ -15,12 +15,12 @@ namespace {
 
 // Entries written, created, removed or renamed in or out, and the folder itself going away
 // (which then reads as a missing file).
-constexpr std::uint32_t watchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
-                                        IN_MODIFY | IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr std::uint32_t watchedEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_MODIFY | IN_DELETE_SELF | IN_MOVE_SELF;
 
 class InotifyDescriptor {
 public:
-    explicit InotifyDescriptor(int fd) noexcept : fd_(fd) {}
+    explicit InotifyDescriptor(int fd) noexcept : fd_(fd) { }
     InotifyDescriptor(const InotifyDescriptor&) = delete;
     InotifyDescriptor& operator=(const InotifyDescriptor&) = delete;
     ~InotifyDescriptor() noexcept
@@ -35,8 +35,10 @@ private:
 
 class InotifyWatchHandle final : public FolderWatchHandle {
 public:
-    InotifyWatchHandle(int fd, FolderWatch::ChangeHandler onChange)
-        : descriptor_(fd), notifier_(fd, QSocketNotifier::Read), onChange_(std::move(onChange))
+    InotifyWatchHandle(int fd, FolderWatch::ChangeHandler onChange) :
+        descriptor_(fd),
+        notifier_(fd, QSocketNotifier::Read),
+        onChange_(std::move(onChange))
     {
         QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_, [this] { drain(); });
     }

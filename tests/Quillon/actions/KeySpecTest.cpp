@@ -38,7 +38,7 @@ std::string describe(const KeySpec::Result& result)
     return text;
 }
 
-class KeystrokeText : public ::testing::TestWithParam<Case> {};
+class KeystrokeText : public ::testing::TestWithParam<Case> { };
 
 TEST_P(KeystrokeText, parsesToTheExpectedTriggerOrMessage)
 {
@@ -77,15 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Refusals, with their exact messages.
         refuses("", "empty key spec"), refuses(" \t ", "empty key spec"), refuses("\u00A0\u3000", "empty key spec"),
         refuses("++", "empty key spec"),
-        refuses("cmd k,", "'cmd k,' has an empty step; comma separates a sequence, and the comma key is spelled 'comma'"),
+        refuses("cmd k,",
+                "'cmd k,' has an empty step; comma separates a sequence, and the comma key is spelled 'comma'"),
         refuses(",a", "',a' has an empty step; comma separates a sequence, and the comma key is spelled 'comma'"),
         refuses("a,,b", "'a,,b' has an empty step; comma separates a sequence, and the comma key is spelled 'comma'"),
-        refuses("a, \u2003", "'a, \u2003' has an empty step; comma separates a sequence, and the comma key is spelled 'comma'"),
+        refuses("a, \u2003",
+                "'a, \u2003' has an empty step; comma separates a sequence, and the comma key is spelled 'comma'"),
         refuses("cmd shift", "'cmd shift' is modifiers with no key"),
         refuses("Cmd Shift", "'Cmd Shift' is modifiers with no key"),
         refuses("cmd command", "'cmd command' is modifiers with no key"),
-        refuses("cmd+-", "'cmd+-' is modifiers with no key"),
-        refuses("cmd k, Cmd", "' Cmd' is modifiers with no key"),
+        refuses("cmd+-", "'cmd+-' is modifiers with no key"), refuses("cmd k, Cmd", "' Cmd' is modifiers with no key"),
         refuses("\u2318", "'\u2318' is modifiers with no key"),
         refuses("a b", "'a b' has more than one key; use a comma for a sequence"),
         refuses("A cmd B", "'A cmd B' has more than one key; use a comma for a sequence"),
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         refuses("cmd\u00A0k", "unknown key or modifier 'cmd\u00A0k'"),
         refuses("cmd\nk", "unknown key or modifier 'cmd\nk'"),
         refuses("cmd \u00C4", "unknown key or modifier '\u00E4'"),
-        refuses("cmd k,cmd foo", "unknown key or modifier 'foo'"), refuses("\xff\xfe", "unknown key or modifier '\xff\xfe'")));
+        refuses("cmd k,cmd foo", "unknown key or modifier 'foo'"),
+        refuses("\xff\xfe", "unknown key or modifier '\xff\xfe'")));
 
 TEST(KeySpecTokens, splitsWordsAtPlusAndMinusButKeepsLoneSigns)
 {
@@ -150,24 +152,124 @@ TEST(KeyTable, holdsExactlyTheNamesAndCodesOfTheKeyboard)
     EXPECT_EQ(keys.size(), 118u);
     // Written out from the keyboard's published virtual key codes, group by group.
     const std::vector<std::pair<std::string, std::uint16_t>> expected = {
-        {"a", 0}, {"s", 1}, {"d", 2}, {"f", 3}, {"h", 4}, {"g", 5}, {"z", 6}, {"x", 7}, {"c", 8}, {"v", 9},
-        {"b", 11}, {"q", 12}, {"w", 13}, {"e", 14}, {"r", 15}, {"y", 16}, {"t", 17}, {"o", 31}, {"u", 32},
-        {"i", 34}, {"p", 35}, {"l", 37}, {"j", 38}, {"k", 40}, {"n", 45}, {"m", 46}, {"1", 18}, {"2", 19},
-        {"3", 20}, {"4", 21}, {"5", 23}, {"6", 22}, {"7", 26}, {"8", 28}, {"9", 25}, {"0", 29},
-        {"=", 24}, {"equal", 24}, {"equals", 24}, {"-", 27}, {"minus", 27}, {"hyphen", 27}, {"]", 30},
-        {"rightbracket", 30}, {"[", 33}, {"leftbracket", 33}, {"'", 39}, {"quote", 39}, {"apostrophe", 39},
-        {";", 41}, {"semicolon", 41}, {"\\", 42}, {"backslash", 42}, {",", 43}, {"comma", 43}, {"/", 44},
-        {"slash", 44}, {".", 47}, {"period", 47}, {"`", 50}, {"grave", 50}, {"backtick", 50},
-        {"return", 36}, {"enter", 36}, {"tab", 48}, {"space", 49}, {"delete", 51}, {"backspace", 51},
-        {"escape", 53}, {"esc", 53}, {"forwarddelete", 117}, {"help", 114}, {"home", 115}, {"end", 119},
-        {"pageup", 116}, {"pagedown", 121}, {"left", 123}, {"right", 124}, {"down", 125}, {"up", 126},
-        {"f1", 122}, {"f2", 120}, {"f3", 99}, {"f4", 118}, {"f5", 96}, {"f6", 97}, {"f7", 98}, {"f8", 100},
-        {"f9", 101}, {"f10", 109}, {"f11", 103}, {"f12", 111}, {"f13", 105}, {"f14", 107}, {"f15", 113},
-        {"f16", 106}, {"f17", 64}, {"f18", 79}, {"f19", 80}, {"f20", 90},
-        {"keypad0", 82}, {"keypad1", 83}, {"keypad2", 84}, {"keypad3", 85}, {"keypad4", 86}, {"keypad5", 87},
-        {"keypad6", 88}, {"keypad7", 89}, {"keypad8", 91}, {"keypad9", 92}, {"keypaddecimal", 65},
-        {"keypadmultiply", 67}, {"keypadplus", 69}, {"keypadclear", 71}, {"keypaddivide", 75},
-        {"keypadenter", 76}, {"keypadminus", 78}, {"keypadequal", 81},
+        {"a", 0},
+        {"s", 1},
+        {"d", 2},
+        {"f", 3},
+        {"h", 4},
+        {"g", 5},
+        {"z", 6},
+        {"x", 7},
+        {"c", 8},
+        {"v", 9},
+        {"b", 11},
+        {"q", 12},
+        {"w", 13},
+        {"e", 14},
+        {"r", 15},
+        {"y", 16},
+        {"t", 17},
+        {"o", 31},
+        {"u", 32},
+        {"i", 34},
+        {"p", 35},
+        {"l", 37},
+        {"j", 38},
+        {"k", 40},
+        {"n", 45},
+        {"m", 46},
+        {"1", 18},
+        {"2", 19},
+        {"3", 20},
+        {"4", 21},
+        {"5", 23},
+        {"6", 22},
+        {"7", 26},
+        {"8", 28},
+        {"9", 25},
+        {"0", 29},
+        {"=", 24},
+        {"equal", 24},
+        {"equals", 24},
+        {"-", 27},
+        {"minus", 27},
+        {"hyphen", 27},
+        {"]", 30},
+        {"rightbracket", 30},
+        {"[", 33},
+        {"leftbracket", 33},
+        {"'", 39},
+        {"quote", 39},
+        {"apostrophe", 39},
+        {";", 41},
+        {"semicolon", 41},
+        {"\\", 42},
+        {"backslash", 42},
+        {",", 43},
+        {"comma", 43},
+        {"/", 44},
+        {"slash", 44},
+        {".", 47},
+        {"period", 47},
+        {"`", 50},
+        {"grave", 50},
+        {"backtick", 50},
+        {"return", 36},
+        {"enter", 36},
+        {"tab", 48},
+        {"space", 49},
+        {"delete", 51},
+        {"backspace", 51},
+        {"escape", 53},
+        {"esc", 53},
+        {"forwarddelete", 117},
+        {"help", 114},
+        {"home", 115},
+        {"end", 119},
+        {"pageup", 116},
+        {"pagedown", 121},
+        {"left", 123},
+        {"right", 124},
+        {"down", 125},
+        {"up", 126},
+        {"f1", 122},
+        {"f2", 120},
+        {"f3", 99},
+        {"f4", 118},
+        {"f5", 96},
+        {"f6", 97},
+        {"f7", 98},
+        {"f8", 100},
+        {"f9", 101},
+        {"f10", 109},
+        {"f11", 103},
+        {"f12", 111},
+        {"f13", 105},
+        {"f14", 107},
+        {"f15", 113},
+        {"f16", 106},
+        {"f17", 64},
+        {"f18", 79},
+        {"f19", 80},
+        {"f20", 90},
+        {"keypad0", 82},
+        {"keypad1", 83},
+        {"keypad2", 84},
+        {"keypad3", 85},
+        {"keypad4", 86},
+        {"keypad5", 87},
+        {"keypad6", 88},
+        {"keypad7", 89},
+        {"keypad8", 91},
+        {"keypad9", 92},
+        {"keypaddecimal", 65},
+        {"keypadmultiply", 67},
+        {"keypadplus", 69},
+        {"keypadclear", 71},
+        {"keypaddivide", 75},
+        {"keypadenter", 76},
+        {"keypadminus", 78},
+        {"keypadequal", 81},
     };
     ASSERT_EQ(expected.size(), 118u);
     for (const auto& [name, code] : expected) {
@@ -177,7 +279,8 @@ TEST(KeyTable, holdsExactlyTheNamesAndCodesOfTheKeyboard)
     }
     for (const auto& [name, code] : keys) {
         EXPECT_FALSE(KeySpec::modifier(name)) << name << " is both a key and a modifier";
-        for (char c : name) EXPECT_FALSE(c >= 'A' && c <= 'Z') << name;
+        for (char c : name)
+            EXPECT_FALSE(c >= 'A' && c <= 'Z') << name;
     }
     for (const char* absent : {"plus", "capslock", "shift", "cmd", "f21", "volumeup"})
         EXPECT_FALSE(keys.contains(absent)) << absent;
@@ -186,14 +289,15 @@ TEST(KeyTable, holdsExactlyTheNamesAndCodesOfTheKeyboard)
 TEST(KeySpecRobustness, neverCrashesOnArbitraryBytes)
 {
     // Every short byte string over an alphabet of separators, symbols and broken UTF-8.
-    const std::vector<std::string> alphabet = {" ", "\t", ",", "+", "-", "a", "cmd", "\u2318", "\xe2\x8c", "\xff",
-                                               std::string(1, '\0'), "\u0301", "\n"};
+    const std::vector<std::string> alphabet = {
+        " ", "\t", ",", "+", "-", "a", "cmd", "\u2318", "\xe2\x8c", "\xff", std::string(1, '\0'), "\u0301", "\n"};
     std::vector<std::string> texts = {""};
     std::vector<std::string> previous = texts;
     for (int length = 1; length <= 3; ++length) {
         std::vector<std::string> longer;
         for (const auto& text : previous)
-            for (const auto& piece : alphabet) longer.push_back(text + piece);
+            for (const auto& piece : alphabet)
+                longer.push_back(text + piece);
         texts.insert(texts.end(), longer.begin(), longer.end());
         previous = std::move(longer);
     }

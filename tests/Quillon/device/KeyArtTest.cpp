@@ -22,7 +22,7 @@ const std::string playIcon = "\u23EF\uFE0F";
 const std::string noteIcon = "\U0001F3B5";
 
 PadBinding keyBinding(std::string name, std::optional<std::string> icon = std::nullopt,
-    std::optional<std::string> color = std::nullopt)
+                      std::optional<std::string> color = std::nullopt)
 {
     PadBinding binding(PadControl::key(1), std::move(name));
     binding.icon = std::move(icon);
@@ -47,8 +47,7 @@ double meanDifference(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
-                + std::abs(qBlue(p) - qBlue(q));
+            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
         }
     }
     return total / (3.0 * a.width() * a.height());
@@ -70,17 +69,11 @@ QColor meanColor(const QImage& image, QRect area)
 }
 
 // The middle of a placed line's glyph box, in top-down coordinates.
-double verticalCentre(const KeyArt::Placed& p)
-{
-    return p.origin.y() - (p.line.ascent() - p.line.descent()) / 2;
-}
+double verticalCentre(const KeyArt::Placed& p) { return p.origin.y() - (p.line.ascent() - p.line.descent()) / 2; }
 
-bool hasColourEmojiFont()
-{
-    return QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji"));
-}
+bool hasColourEmojiFont() { return QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji")); }
 
-} // namespace
+}  // namespace
 
 TEST(KeyArtLuminance, MatchesTheWcagFormulaOnBothSidesOfTheLinearKnee)
 {
@@ -88,21 +81,20 @@ TEST(KeyArtLuminance, MatchesTheWcagFormulaOnBothSidesOfTheLinearKnee)
         double r, g, b, expected, tolerance;
     };
     const std::vector<Case> cases = {
-        { 1, 1, 1, 1.0, 1e-9 },
-        { 0, 0, 0, 0.0, 1e-9 },
-        { 1, 0, 0, 0.2126, 1e-9 },
-        { 0, 1, 0, 0.7152, 1e-9 },
-        { 0, 0, 1, 0.0722, 1e-9 },
+        {1, 1, 1, 1.0, 1e-9},
+        {0, 0, 0, 0.0, 1e-9},
+        {1, 0, 0, 0.2126, 1e-9},
+        {0, 1, 0, 0.7152, 1e-9},
+        {0, 0, 1, 0.0722, 1e-9},
         // 10/255 sits just under the knee and is divided linearly; 11/255 goes through the power.
-        { 10 / 255.0, 10 / 255.0, 10 / 255.0, (10 / 255.0) / 12.92, 1e-12 },
-        { 11 / 255.0, 11 / 255.0, 11 / 255.0, std::pow((11 / 255.0 + 0.055) / 1.055, 2.4), 1e-12 },
-        { 0x1d / 255.0, 0xb9 / 255.0, 0x54 / 255.0, 0.36, 0.01 },
-        { 0xb2 / 255.0, 0xb2 / 255.0, 0xb2 / 255.0, 0.445, 0.001 },
-        { 0xb3 / 255.0, 0xb3 / 255.0, 0xb3 / 255.0, 0.451, 0.001 },
+        {10 / 255.0, 10 / 255.0, 10 / 255.0, (10 / 255.0) / 12.92, 1e-12},
+        {11 / 255.0, 11 / 255.0, 11 / 255.0, std::pow((11 / 255.0 + 0.055) / 1.055, 2.4), 1e-12},
+        {0x1d / 255.0, 0xb9 / 255.0, 0x54 / 255.0, 0.36, 0.01},
+        {0xb2 / 255.0, 0xb2 / 255.0, 0xb2 / 255.0, 0.445, 0.001},
+        {0xb3 / 255.0, 0xb3 / 255.0, 0xb3 / 255.0, 0.451, 0.001},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(KeyArt::luminance(c.r, c.g, c.b), c.expected, c.tolerance)
-            << c.r << " " << c.g << " " << c.b;
+        EXPECT_NEAR(KeyArt::luminance(c.r, c.g, c.b), c.expected, c.tolerance) << c.r << " " << c.g << " " << c.b;
     }
 }
 
@@ -111,12 +103,12 @@ TEST(KeyArtInk, TurnsDarkOnlyAboveTheThreshold)
     const QColor white(255, 255, 255);
     const QColor dark(17, 17, 17);
     const std::vector<std::pair<std::optional<std::string>, QColor>> cases = {
-        { "#ffffff", dark },
-        { "#b3b3b3", dark },
-        { "#b2b2b2", white },
-        { "#1db954", white },
-        { "#1c1c1e", white },
-        { std::nullopt, white },
+        {"#ffffff", dark},
+        {"#b3b3b3", dark},
+        {"#b2b2b2", white},
+        {"#1db954", white},
+        {"#1c1c1e", white},
+        {std::nullopt, white},
     };
     for (const auto& [color, expected] : cases) {
         EXPECT_EQ(KeyArt::ink(KeyArt::background(color)), expected) << color.value_or("(none)");
@@ -142,21 +134,21 @@ TEST(KeyArtInk, IsTheColourTheTextIsDrawnIn)
 
 TEST(KeyArtBackground, UsesOnlyHashAndSixHexDigitsElseTheDefault)
 {
-    const KeyArt::Rgb fallback { 0x1c / 255.0, 0x1c / 255.0, 0x1e / 255.0 };
-    const KeyArt::Rgb spotify { 0x1d / 255.0, 0xb9 / 255.0, 0x54 / 255.0 };
+    const KeyArt::Rgb fallback{0x1c / 255.0, 0x1c / 255.0, 0x1e / 255.0};
+    const KeyArt::Rgb spotify{0x1d / 255.0, 0xb9 / 255.0, 0x54 / 255.0};
     const std::vector<std::pair<std::optional<std::string>, KeyArt::Rgb>> cases = {
-        { "#1DB954", spotify },
-        { "#1db954", spotify },
-        { std::nullopt, fallback },
-        { "1db954", fallback },
-        { "#1db95", fallback },
-        { "#1db9541", fallback },
-        { "green", fallback },
-        { "", fallback },
-        { "#1db95g", fallback },
-        { "#+1db95", fallback },
-        { " #1db954", fallback },
-        { "#-1db95", fallback },
+        {"#1DB954", spotify},
+        {"#1db954", spotify},
+        {std::nullopt, fallback},
+        {"1db954", fallback},
+        {"#1db95", fallback},
+        {"#1db9541", fallback},
+        {"green", fallback},
+        {"", fallback},
+        {"#1db95g", fallback},
+        {"#+1db95", fallback},
+        {" #1db954", fallback},
+        {"#-1db95", fallback},
     };
     for (const auto& [color, expected] : cases) {
         const std::string label = color.value_or("(none)");
@@ -165,7 +157,8 @@ TEST(KeyArtBackground, UsesOnlyHashAndSixHexDigitsElseTheDefault)
         const auto image = KeyArt::drawUpright("", "X", color);
         ASSERT_TRUE(image) << label;
         const QRgb expectedPixel = qRgb(static_cast<int>(std::lround(expected.r * 255)),
-            static_cast<int>(std::lround(expected.g * 255)), static_cast<int>(std::lround(expected.b * 255)));
+                                        static_cast<int>(std::lround(expected.g * 255)),
+                                        static_cast<int>(std::lround(expected.b * 255)));
         EXPECT_EQ(image->pixel(0, 0), expectedPixel) << label;
         EXPECT_EQ(image->pixel(63, 63), expectedPixel) << label;
     }
@@ -174,16 +167,15 @@ TEST(KeyArtBackground, UsesOnlyHashAndSixHexDigitsElseTheDefault)
 TEST(KeyArtWrap, FindsTheLargestSizeAndFallsBackToOneLineAtEight)
 {
     const std::string tooLong = "Supercalifragilisticexpialidocious";
-    const std::string manyWords
-        = "alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike";
+    const std::string manyWords = "alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike";
     const std::vector<std::pair<std::string, KeyArt::Wrapped>> cases = {
-        { "Play", { { "Play" }, 16 } },
-        { "I I", { { "I I" }, 16 } },
+        {"Play", {{"Play"}, 16}},
+        {"I I", {{"I I"}, 16}},
         // Every kind of white space separates words; the line joins them with one space.
-        { "I\tI\n I\u2003I", { { "I I I I" }, 16 } },
-        { tooLong, { { tooLong }, 8 } },
-        { manyWords, { { manyWords }, 8 } },
-        { "", { {}, 16 } },
+        {"I\tI\n I\u2003I", {{"I I I I"}, 16}},
+        {tooLong, {{tooLong}, 8}},
+        {manyWords, {{manyWords}, 8}},
+        {"", {{}, 16}},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(KeyArt::wrap(name), expected) << name;
@@ -193,8 +185,8 @@ TEST(KeyArtWrap, LongerNamesBreakIntoAtMostThreeLinesThatFit)
 {
     // The second is too long for three lines at 16 and must come down in size.
     const std::vector<std::pair<std::string, int>> cases = {
-        { "Buzz My Phone", 16 },
-        { "Turn the living room lights off", 15 },
+        {"Buzz My Phone", 16},
+        {"Turn the living room lights off", 15},
     };
     for (const auto& [name, largest] : cases) {
         const KeyArt::Wrapped wrapped = KeyArt::wrap(name);
@@ -335,22 +327,21 @@ TEST(KeyArtRotation, TurnsAMarkedCornerClockwise)
     painter.fillRect(QRect(0, 0, 16, 16), QColor(230, 30, 30));
     painter.end();
 
-    const QRect topLeft(2, 2, 12, 12), topRight(50, 2, 12, 12), bottomRight(50, 50, 12, 12),
-        bottomLeft(2, 50, 12, 12);
+    const QRect topLeft(2, 2, 12, 12), topRight(50, 2, 12, 12), bottomRight(50, 50, 12, 12), bottomLeft(2, 50, 12, 12);
     const std::vector<std::pair<int, QRect>> cases = {
-        { 0, topLeft },
-        { 90, topRight },
-        { 180, bottomRight },
-        { 270, bottomLeft },
-        { -90, bottomLeft },
-        { 450, topRight },
+        {0, topLeft},
+        {90, topRight},
+        {180, bottomRight},
+        {270, bottomLeft},
+        {-90, bottomLeft},
+        {450, topRight},
     };
     for (const auto& [rotation, marked] : cases) {
         const auto turned = KeyArt::rotated(upright, rotation);
         ASSERT_TRUE(turned);
         const QImage image = decoded(KeyArt::encode(*turned));
         ASSERT_EQ(image.size(), QSize(64, 64)) << rotation;
-        for (const QRect& corner : { topLeft, topRight, bottomRight, bottomLeft }) {
+        for (const QRect& corner : {topLeft, topRight, bottomRight, bottomLeft}) {
             const QColor c = meanColor(image, corner);
             if (corner == marked) {
                 EXPECT_GT(c.red(), 180) << rotation;
@@ -367,7 +358,7 @@ TEST(KeyArtRotation, JpegIsTheUprightPictureTurnedByTheSetting)
     const PadBinding binding = keyBinding("Screenshot", "A", "#0a84ff");
     const QImage upright = decoded(KeyArt::jpeg(binding, 0));
     ASSERT_FALSE(upright.isNull());
-    for (int rotation : { 90, 180, 270 }) {
+    for (int rotation : {90, 180, 270}) {
         const QImage turned = decoded(KeyArt::jpeg(binding, rotation));
         const QImage expected = upright.transformed(QTransform().rotate(rotation));
         const QImage opposite = upright.transformed(QTransform().rotate(-rotation));
@@ -381,10 +372,9 @@ TEST(KeyArtRotation, JpegIsTheUprightPictureTurnedByTheSetting)
 TEST(KeyArtJpeg, LeadingAndTrailingWhiteSpaceChangeNothing)
 {
     const std::vector<std::pair<PadBinding, PadBinding>> cases = {
-        { keyBinding("  Spotify\t", " " + noteIcon + "\n", "#1db954"),
-            keyBinding("Spotify", noteIcon, "#1db954") },
-        { keyBinding("\n Play \u2003"), keyBinding("Play") },
-        { keyBinding(" ", " " + noteIcon), keyBinding("", noteIcon) },
+        {keyBinding("  Spotify\t", " " + noteIcon + "\n", "#1db954"), keyBinding("Spotify", noteIcon, "#1db954")},
+        {keyBinding("\n Play \u2003"), keyBinding("Play")},
+        {keyBinding(" ", " " + noteIcon), keyBinding("", noteIcon)},
     };
     for (const auto& [padded, plain] : cases) {
         const auto a = KeyArt::jpeg(padded, 90);
@@ -399,7 +389,7 @@ TEST(KeyArtEmoji, IconsComeFromTheColourEmojiFaceAlone)
     if (!hasColourEmojiFont()) GTEST_SKIP() << "Noto Color Emoji is not installed";
     // One face per icon: a selector or keycap set in another face would split the emoji and
     // centre it with the wrong metrics.
-    const std::vector<std::string> icons = { noteIcon, playIcon, "\u00A9\uFE0F", "1\uFE0F\u20E3" };
+    const std::vector<std::string> icons = {noteIcon, playIcon, "\u00A9\uFE0F", "1\uFE0F\u20E3"};
     for (const std::string& icon : icons) {
         const auto families = KeyArt::line(icon, 30).fontFamilies();
         ASSERT_EQ(families.size(), 1u) << icon;
@@ -415,15 +405,15 @@ TEST(KeyArtEmoji, IconIsDrawnInColourNotAsAMonochromeGlyph)
 {
     if (!hasColourEmojiFont()) GTEST_SKIP() << "Noto Color Emoji is not installed";
     // Noto's musical note is grey by design, so the heart stands in for a plain emoji here.
-    for (const std::string& icon : { std::string("\U0001F49A"), playIcon }) {
+    for (const std::string& icon : {std::string("\U0001F49A"), playIcon}) {
         const auto image = KeyArt::drawUpright(icon, "", "#808080");
         ASSERT_TRUE(image);
         int saturated = 0;
         for (int y = 0; y < 64; ++y) {
             for (int x = 0; x < 64; ++x) {
                 const QRgb p = image->pixel(x, y);
-                const int high = std::max({ qRed(p), qGreen(p), qBlue(p) });
-                const int low = std::min({ qRed(p), qGreen(p), qBlue(p) });
+                const int high = std::max({qRed(p), qGreen(p), qBlue(p)});
+                const int low = std::min({qRed(p), qGreen(p), qBlue(p)});
                 if (high - low > 80) ++saturated;
             }
         }

@@ -10,9 +10,9 @@
 namespace quillon {
 namespace {
 
+using quillon::testing::FakeHIDManager;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using quillon::testing::FakeHIDManager;
 using Bytes = std::vector<std::uint8_t>;
 
 const PadModel& pad() { return PadModel::supported().front(); }
@@ -62,7 +62,8 @@ struct Harness {
     std::vector<std::string> reportNames() const
     {
         std::vector<std::string> names;
-        for (const auto& report : manager->sent) names.push_back(nameOf(report.bytes));
+        for (const auto& report : manager->sent)
+            names.push_back(nameOf(report.bytes));
         return names;
     }
 
@@ -120,7 +121,8 @@ TEST(PadConnectionAttach, StartupReportsThenStartedThenConnected)
     EXPECT_THAT(h.events, ElementsAre("DIS", "LIG", "LIG", "CLE", "STP", "started", "connected"));
     EXPECT_TRUE(firmwareRead) << "the firmware is read before the startup sequence";
     std::vector<Bytes> bytes;
-    for (const auto& report : h.manager->sent) bytes.push_back(report.bytes);
+    for (const auto& report : h.manager->sent)
+        bytes.push_back(report.bytes);
     EXPECT_EQ(bytes, PadProtocol::startup(60));
     EXPECT_EQ(h.connection->device(), id);
     ASSERT_NE(h.connection->keepalive(), nullptr);
@@ -184,7 +186,8 @@ TEST(PadConnectionAttach, SecondPadReplacesTheFirst)
 
     const auto second = h.manager->plugPad();
     EXPECT_THAT(h.events, ElementsAre("DIS", "LIG", "LIG", "CLE", "STP", "started", "connected"));
-    for (const auto& report : h.manager->sent) EXPECT_EQ(report.device, second);
+    for (const auto& report : h.manager->sent)
+        EXPECT_EQ(report.device, second);
     EXPECT_EQ(h.connection->device(), second);
     ASSERT_NE(h.connection->keepalive(), nullptr);
     EXPECT_TRUE(h.connection->keepalive()->isActive());
@@ -258,8 +261,7 @@ TEST(PadConnectionSend, OneRefusalMessagePerLossThenRegainRestarts)
     h.manager->scriptedResults = {0x2C5, 0x2C5};
     h.connection->send(PadProtocol::refresh());
     h.connection->send(PadProtocol::refresh());
-    EXPECT_THAT(h.logs,
-                ElementsAre("The pad refused a command (0x000002c5); another app may hold it"));
+    EXPECT_THAT(h.logs, ElementsAre("The pad refused a command (0x000002c5); another app may hold it"));
     EXPECT_TRUE(h.connection->lostAccess());
     EXPECT_THAT(h.statuses, IsEmpty()) << "a refusal does not change the status";
     ASSERT_NE(h.connection->keepalive(), nullptr);
@@ -302,7 +304,8 @@ TEST(PadConnectionSend, ShutdownAndKeyImagesSendTheirReportsInOrder)
     Bytes jpeg(3000, 0x42);
     h.connection->sendKeyImage(4, jpeg);
     std::vector<Bytes> bytes;
-    for (const auto& report : h.manager->sent) bytes.push_back(report.bytes);
+    for (const auto& report : h.manager->sent)
+        bytes.push_back(report.bytes);
     EXPECT_EQ(bytes, PadProtocol::keyImage(4, jpeg)) << "no refresh after an image";
 }
 
@@ -313,12 +316,13 @@ TEST(PadConnectionInput, ParsedReportsReachOnInputOthersAreDropped)
     h.manager->deliver(id, ack(0x61, 0x00));
     h.manager->deliver(id, ack(0x30, 0x01));
     h.manager->deliver(id, ack(0x30, 0x01), 0xE000404F);  // failed read
-    h.manager->deliver(id, ack(0x07, 0x01));              // unknown code
-    h.manager->deliver(id, {});                           // empty report
-    h.manager->deliver(id, {'A', 'C', 'K'});              // too short
+    h.manager->deliver(id, ack(0x07, 0x01));  // unknown code
+    h.manager->deliver(id, {});  // empty report
+    h.manager->deliver(id, {'A', 'C', 'K'});  // too short
     h.manager->deliver(id, ack(0x30, 0x00));
-    EXPECT_THAT(h.inputs, ElementsAre(PadInput::knobTurn(Knob::right, +1), PadInput::button(2, true),
-                                      PadInput::button(2, false)));
+    EXPECT_THAT(
+        h.inputs,
+        ElementsAre(PadInput::knobTurn(Knob::right, +1), PadInput::button(2, true), PadInput::button(2, false)));
 }
 
 TEST(PadConnectionLifetime, ManagerOutlivingTheConnectionCallsNothingOfIt)

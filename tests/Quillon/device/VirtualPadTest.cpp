@@ -19,9 +19,9 @@
 namespace quillon {
 namespace {
 
+using quillon::testing::waitFor;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using quillon::testing::waitFor;
 using Bytes = std::vector<std::uint8_t>;
 
 struct Connected {
@@ -61,9 +61,15 @@ TEST(VirtualPad, LogsEveryCommandByNameAndPayload)
     c.connection->shutdown();
     c.connection->send(PadProtocol::command("XYZ", Bytes{0x01, 0x00, 0x02}));
     c.connection->send(Bytes(1024, 0x7F));
-    EXPECT_THAT(c.pad->takeLog(), ElementsAre("LIG 00 00 3c", "CLE 00 00 00 05", "STP", "CONNECT",
-                                              "CLE 00 00 44 43", "HAN", "XYZ 01 00 02",
-                                              "unknown 7f 7f 7f 7f 7f 7f 7f 7f"));
+    EXPECT_THAT(c.pad->takeLog(),
+                ElementsAre("LIG 00 00 3c",
+                            "CLE 00 00 00 05",
+                            "STP",
+                            "CONNECT",
+                            "CLE 00 00 44 43",
+                            "HAN",
+                            "XYZ 01 00 02",
+                            "unknown 7f 7f 7f 7f 7f 7f 7f 7f"));
     EXPECT_THAT(c.pad->takeLog(), IsEmpty()) << "the log starts afresh after each reading";
 }
 
@@ -73,7 +79,8 @@ TEST(VirtualPad, ReassemblesEachKeyImageFromItsReports)
     for (std::size_t length : {std::size_t{0}, std::size_t{1024}, std::size_t{1025}, std::size_t{3000}}) {
         SCOPED_TRACE(length);
         Bytes jpeg(length);
-        for (std::size_t i = 0; i < length; ++i) jpeg[i] = static_cast<std::uint8_t>(i % 251);
+        for (std::size_t i = 0; i < length; ++i)
+            jpeg[i] = static_cast<std::uint8_t>(i % 251);
         c.connection->sendKeyImage(3, jpeg);
         c.connection->send(PadProtocol::refresh());
         EXPECT_THAT(c.pad->takeLog(), ElementsAre("IMAGE 3 " + std::to_string(length), "STP"));
@@ -93,8 +100,7 @@ TEST(VirtualPad, RefusingPadRejectsAndForgetsEveryReport)
     c.pad->setRefusing(false);
     c.connection->send(PadProtocol::refresh());
     EXPECT_EQ(c.logs.back(), "Quillon has the pad again; restarting it");
-    EXPECT_THAT(c.pad->takeLog(),
-                ElementsAre("STP", "DIS", "LIG 00 00 00", "LIG 00 00 32", "CLE 00 00 00 ff", "STP"));
+    EXPECT_THAT(c.pad->takeLog(), ElementsAre("STP", "DIS", "LIG 00 00 00", "LIG 00 00 32", "CLE 00 00 00 ff", "STP"));
 }
 
 TEST(VirtualPad, ReplugIsANewDeviceAndTheOldOneIsGone)
@@ -133,7 +139,8 @@ TEST(VirtualPad, CommandLinesAnswerOkOrASentence)
         {"image 1", {"error: usage: image K PATH"}},
         {"dance", {"error: unknown command: dance"}},
     };
-    for (const auto& k : cases) EXPECT_EQ(c.pad->perform(k.line), k.answer) << k.line;
+    for (const auto& k : cases)
+        EXPECT_EQ(c.pad->perform(k.line), k.answer) << k.line;
     EXPECT_THAT(c.inputs, ElementsAre(PadInput::knobTurn(Knob::right, +1), PadInput::button(2, true)));
 }
 
@@ -153,7 +160,8 @@ TEST(VirtualPad, SocketTakesCommandsAndWritesImages)
     socket.write(("log\nimage 2 " + imagePath.toStdString() + "\n").c_str());
     std::vector<std::string> lines;
     ASSERT_TRUE(waitFor([&] {
-        while (socket.canReadLine()) lines.push_back(socket.readLine().trimmed().toStdString());
+        while (socket.canReadLine())
+            lines.push_back(socket.readLine().trimmed().toStdString());
         return lines.size() >= 3;
     }));
     EXPECT_THAT(lines, ElementsAre("IMAGE 2 1500", "ok", "ok"));

@@ -15,8 +15,8 @@
 namespace quillon {
 namespace {
 
-using ::testing::ElementsAre;
 using quillon::testing::waitFor;
+using ::testing::ElementsAre;
 
 const std::string connectedLine = "connected: Soomfon Stream Controller SE (virtual 1.0.0)";
 
@@ -106,9 +106,12 @@ TEST(WatchEndToEnd, PrintsEveryControlByItsBindingsName)
         << "watch starts the pad at level 50";
 
     const std::pair<const char*, const char*> presses[] = {
-        {"report 61 00", "right knob  right"}, {"report 90 01", "left knob  left"},
-        {"report 30 01", "button 2  press"},   {"report 30 00", "button 2  release"},
-        {"report 07 01", nullptr},             {"report 35 01", "middle knob  press"},
+        {"report 61 00", "right knob  right"},
+        {"report 90 01", "left knob  left"},
+        {"report 30 01", "button 2  press"},
+        {"report 30 00", "button 2  release"},
+        {"report 07 01", nullptr},
+        {"report 35 01", "middle knob  press"},
         {"report 01 00", "key 1  release"},
     };
     for (const auto& [command, line] : presses) {

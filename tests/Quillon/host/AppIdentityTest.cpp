@@ -13,7 +13,8 @@ AppIdentity fallback() { return AppIdentity::product(std::nullopt, std::nullopt)
 std::vector<std::string> violatedFields(const AppIdentity& identity)
 {
     std::vector<std::string> fields;
-    for (const auto& violation : identity.violations()) fields.push_back(violation.field);
+    for (const auto& violation : identity.violations())
+        fields.push_back(violation.field);
     return fields;
 }
 
@@ -31,8 +32,11 @@ TEST(AppIdentity, FallbackIdentityKeepsTheContract)
 
 TEST(AppIdentity, BundleTextsCountOnlyForOurOwnBundle)
 {
-    BundleInfo info{.displayName = std::nullopt, .name = "Quillon Beta", .shortVersion = "1.2.3",
-                    .version = "7", .minimumSystemVersion = "12.0"};
+    BundleInfo info{.displayName = std::nullopt,
+                    .name = "Quillon Beta",
+                    .shortVersion = "1.2.3",
+                    .version = "7",
+                    .minimumSystemVersion = "12.0"};
     const AppIdentity ours = AppIdentity::product(AppIdentity::builtInBundleIdentifier(), info);
     EXPECT_EQ(ours.name, "Quillon Beta");
     EXPECT_EQ(ours.version, "1.2.3");
@@ -66,26 +70,51 @@ void expectRule(const char* field, std::function<void(AppIdentity&, const char*)
 
 TEST(AppIdentity, EachRuleAcceptsAndRejectsTheRightTexts)
 {
-    expectRule("name", [](AppIdentity& i, const char* v) { i.name = v; },
-               {{"quillon", false}, {"Quillon!", false}, {"Quillon-App", false}, {"", false},
-                {"Quillon 2", true}, {"Q", true}, {"\xc3\x89lan", false}});
+    expectRule("name",
+               [](AppIdentity& i, const char* v) { i.name = v; },
+               {{"quillon", false},
+                {"Quillon!", false},
+                {"Quillon-App", false},
+                {"", false},
+                {"Quillon 2", true},
+                {"Q", true},
+                {"\xc3\x89lan", false}});
     expectRule("slug",
                [](AppIdentity& i, const char* v) {
                    i.slug = v;
                    i.bundleIdentifier = i.bundleNamespace + "." + v;
                },
                {{"Quillon", false}, {"2pad", false}, {"my_pad", false}, {"", false}, {"my-pad-2", true}});
-    expectRule("version", [](AppIdentity& i, const char* v) { i.version = v; },
-               {{"1.2", false}, {"1.2.3.4", false}, {"1..3", false}, {"1.2.x", false}, {"1.2.-3", false},
-                {"1.2.99999999999999999999", false}, {"0.0.0", true}, {"10.20.30", true}});
-    expectRule("build", [](AppIdentity& i, const char* v) { i.build = v; },
-               {{"", false}, {"0", false}, {"00", false}, {"-1", false}, {"1.5", false}, {" 1", false},
-                {"99999999999999999999", false}, {"1", true}, {"42", true}, {"007", true}, {"+7", true},
+    expectRule("version",
+               [](AppIdentity& i, const char* v) { i.version = v; },
+               {{"1.2", false},
+                {"1.2.3.4", false},
+                {"1..3", false},
+                {"1.2.x", false},
+                {"1.2.-3", false},
+                {"1.2.99999999999999999999", false},
+                {"0.0.0", true},
+                {"10.20.30", true}});
+    expectRule("build",
+               [](AppIdentity& i, const char* v) { i.build = v; },
+               {{"", false},
+                {"0", false},
+                {"00", false},
+                {"-1", false},
+                {"1.5", false},
+                {" 1", false},
+                {"99999999999999999999", false},
+                {"1", true},
+                {"42", true},
+                {"007", true},
+                {"+7", true},
                 {"18446744073709551615", true}});
-    expectRule("minimumMacOS", [](AppIdentity& i, const char* v) { i.minimumMacOS = v; },
-               {{"14", false}, {"14.", false}, {"14.0.1.2", false}, {"fourteen", false}, {"14.0", true},
-                {"13.5.1", true}});
-    expectRule("tagline", [](AppIdentity& i, const char* v) { i.tagline = v; },
+    expectRule(
+        "minimumMacOS",
+        [](AppIdentity& i, const char* v) { i.minimumMacOS = v; },
+        {{"14", false}, {"14.", false}, {"14.0.1.2", false}, {"fourteen", false}, {"14.0", true}, {"13.5.1", true}});
+    expectRule("tagline",
+               [](AppIdentity& i, const char* v) { i.tagline = v; },
                {{" \n\t \r\n", false}, {"", false}, {"\u00a0\u2028\u3000", false}, {" Does things. ", true}});
 }
 
@@ -127,8 +156,7 @@ TEST(AppIdentity, LogFileFollowsTheStateFolderAndKeepsSpacesInTheName)
 
     unsetenv("XDG_STATE_HOME");
     setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/", 1);
-    EXPECT_EQ(identity.logURL(),
-              std::filesystem::path(std::getenv("HOME")) / ".local/state/quillon/Quillon Beta.log");
+    EXPECT_EQ(identity.logURL(), std::filesystem::path(std::getenv("HOME")) / ".local/state/quillon/Quillon Beta.log");
 
     if (savedState) setenv("XDG_STATE_HOME", saved.c_str(), 1);
 }

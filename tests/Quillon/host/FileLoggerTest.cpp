@@ -24,7 +24,10 @@ std::string readFile(const std::filesystem::path& path)
 class FileLoggerTest : public ::testing::Test {
 protected:
     QTemporaryDir folder;
-    std::filesystem::path path() const { return std::filesystem::path(folder.path().toStdString()) / "deep/er/Quillon.log"; }
+    std::filesystem::path path() const
+    {
+        return std::filesystem::path(folder.path().toStdString()) / "deep/er/Quillon.log";
+    }
 };
 
 TEST(LogLine, HasTheExactShape)
@@ -63,7 +66,8 @@ TEST_F(FileLoggerTest, TrimsOnlyPastTheLimitToTheNewestHalf)
 {
     FileLogger logger(path());
     std::string content;
-    for (std::size_t i = 0; content.size() < 1'048'576; ++i) content += static_cast<char>('a' + i % 26);
+    for (std::size_t i = 0; content.size() < 1'048'576; ++i)
+        content += static_cast<char>('a' + i % 26);
     content.resize(1'048'576);
     std::ofstream(path(), std::ios::binary) << content;
 
@@ -102,7 +106,8 @@ TEST_F(FileLoggerTest, LinesFromTwoThreadsArriveWhole)
     const std::string a(300, 'a');
     const std::string b(300, 'b');
     auto writer = [&](const std::string& message) {
-        for (int i = 0; i < 1000; ++i) logger.info(message);
+        for (int i = 0; i < 1000; ++i)
+            logger.info(message);
     };
     std::thread first(writer, a);
     std::thread second(writer, b);

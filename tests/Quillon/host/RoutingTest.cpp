@@ -12,21 +12,20 @@
 namespace quillon {
 namespace {
 
-const char* const kHelpText =
-    "quillon \u2014 Drive a Soomfon control pad from the menu bar, no vendor software.\n"
-    "\n"
-    "  watch    print every key, button and knob by its bindings.json name; ctrl-C stops\n"
-    "  check    validate ~/.config/quillon/bindings.json\n"
-    "  version  print the bundled product version\n"
-    "  doctor   check universal and product prerequisites\n"
-    "  help     show this help\n"
-    "\n"
-    "With no arguments, launches the menubar app.\n";
+const char* const kHelpText = "quillon \u2014 Drive a Soomfon control pad from the menu bar, no vendor software.\n"
+                              "\n"
+                              "  watch    print every key, button and knob by its bindings.json name; ctrl-C stops\n"
+                              "  check    validate ~/.config/quillon/bindings.json\n"
+                              "  version  print the bundled product version\n"
+                              "  doctor   check universal and product prerequisites\n"
+                              "  help     show this help\n"
+                              "\n"
+                              "With no arguments, launches the menubar app.\n";
 
 // A product that records what reaches it, so routing order can be checked.
 class RecordingProduct final : public HostedApplication {
 public:
-    explicit RecordingProduct(AppIdentity identity) : identity_(std::move(identity)) {}
+    explicit RecordingProduct(AppIdentity identity) : identity_(std::move(identity)) { }
 
     const AppIdentity& identity() const override { return identity_; }
     const std::vector<CLICommandHelp>& commandHelp() const override { return rows_; }
@@ -45,8 +44,9 @@ public:
 
 private:
     AppIdentity identity_;
-    std::vector<CLICommandHelp> rows_{{"watch", "print every key, button and knob by its bindings.json name; ctrl-C stops"},
-                                      {"check", "validate ~/.config/quillon/bindings.json"}};
+    std::vector<CLICommandHelp> rows_{
+        {"watch", "print every key, button and knob by its bindings.json name; ctrl-C stops"},
+        {"check", "validate ~/.config/quillon/bindings.json"}};
 };
 
 AppIdentity fallback() { return AppIdentity::product(std::nullopt, std::nullopt); }
@@ -114,10 +114,11 @@ TEST(Doctor, InsideTheInstallAllPassedIsStatusZero)
     RecordingProduct app(fallback());
     app.checks = {{"pad", true, "a supported pad is plugged in", ""}, {"accessibility", true, "allowed", ""}};
     const CLIResult result = AppHost::routeCLI(app, {"doctor"}, app.identity().bundleIdentifier, "quillon");
-    EXPECT_EQ(result, (CLIResult{0,
-                                 "\u2713 bundle identifier is " + app.identity().bundleIdentifier +
-                                     "\n\u2713 a supported pad is plugged in\n\u2713 allowed\n",
-                                 ""}));
+    EXPECT_EQ(result,
+              (CLIResult{0,
+                         "\u2713 bundle identifier is " + app.identity().bundleIdentifier +
+                             "\n\u2713 a supported pad is plugged in\n\u2713 allowed\n",
+                         ""}));
 }
 
 TEST(Doctor, ViolationsSitBetweenTheBundleLineAndTheProductChecks)

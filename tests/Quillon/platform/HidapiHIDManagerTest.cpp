@@ -28,7 +28,8 @@ TEST(PrimaryUsagePage, IsThePageInForceAtTheFirstCollection)
         {"cut off long item", {0xFE}, 0},
         {"empty", {}, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(primaryUsagePage(c.descriptor), c.page) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(primaryUsagePage(c.descriptor), c.page) << c.what;
 }
 
 TEST(PadAccessProblem, PermissionDeniedNamesTheUdevRule)

@@ -53,8 +53,7 @@ struct PrivateDesktop {
 
 // Runs one check in the child process of a death test: a private desktop, the check, cleanup,
 // then the exit status the parent expects (0) or a message on standard error.
-template <class Check>
-[[noreturn]] void inPrivateDesktop(Check check)
+template <class Check> [[noreturn]] void inPrivateDesktop(Check check)
 {
     std::string failure;
     {
@@ -82,24 +81,25 @@ TEST_F(GioFileOpenerTest, findsTheUsersJsonEditorAndNothingForOtherTypes)
                     if (opener.defaultApplication("image/x-quillon-nothing")) return "an editor for an unknown type";
                     return "";
                 }),
-                ::testing::ExitedWithCode(0), "");
+                ::testing::ExitedWithCode(0),
+                "");
 }
 
 TEST_F(GioFileOpenerTest, opensTheFileWithTheChosenEditorAsOneArgument)
 {
-    EXPECT_EXIT(inPrivateDesktop([](PrivateDesktop& desktop) -> std::string {
-                    // A name that a shell would split and expand, to show no shell sees it.
-                    const fs::path file = desktop.root.path() / "my $HOME; bindings.json";
-                    writeFile(file, "{}");
-                    GioFileOpener opener;
-                    if (!opener.openWith(DesktopApplication{"quillon-test-editor.desktop"}, file))
-                        return "not launched";
-                    if (!waitFor([&] { return readFile(desktop.arguments) == file.string() + "\n"; },
-                                 std::chrono::seconds(10)))
-                        return "the editor got: [" + readFile(desktop.arguments) + "]";
-                    return "";
-                }),
-                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        inPrivateDesktop([](PrivateDesktop& desktop) -> std::string {
+            // A name that a shell would split and expand, to show no shell sees it.
+            const fs::path file = desktop.root.path() / "my $HOME; bindings.json";
+            writeFile(file, "{}");
+            GioFileOpener opener;
+            if (!opener.openWith(DesktopApplication{"quillon-test-editor.desktop"}, file)) return "not launched";
+            if (!waitFor([&] { return readFile(desktop.arguments) == file.string() + "\n"; }, std::chrono::seconds(10)))
+                return "the editor got: [" + readFile(desktop.arguments) + "]";
+            return "";
+        }),
+        ::testing::ExitedWithCode(0),
+        "");
 }
 
 TEST_F(GioFileOpenerTest, unknownApplicationIsNotLaunched)
@@ -110,7 +110,8 @@ TEST_F(GioFileOpenerTest, unknownApplicationIsNotLaunched)
                         return "claimed to launch a missing application";
                     return "";
                 }),
-                ::testing::ExitedWithCode(0), "");
+                ::testing::ExitedWithCode(0),
+                "");
 }
 
 }  // namespace
