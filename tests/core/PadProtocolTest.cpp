@@ -26,7 +26,8 @@ Bytes leading(const Report& report, std::size_t count)
 Bytes crt(std::string_view name, Bytes payload)
 {
     Bytes bytes{0x43, 0x52, 0x54, 0x00, 0x00};
-    bytes.insert(bytes.end(), name.begin(), name.end());
+    // One byte at a time: GCC 12 warns falsely about a range insert into a short vector.
+    for (char c : name) bytes.push_back(static_cast<std::uint8_t>(c));
     bytes.insert(bytes.end(), payload.begin(), payload.end());
     return bytes;
 }

@@ -20,7 +20,8 @@ const PadModel& pad() { return PadModel::supported().front(); }
 Bytes firmwareReport(std::string_view text)
 {
     Bytes bytes{0x01};
-    bytes.insert(bytes.end(), text.begin(), text.end());
+    // One byte at a time: GCC 12 warns falsely about a range insert into a short vector.
+    for (char c : text) bytes.push_back(static_cast<std::uint8_t>(c));
     bytes.resize(20, 0x00);
     return bytes;
 }
