@@ -1,5 +1,7 @@
 #include "Quillon/BindingsStore.h"
 
+#include "Quillon/platform/FileDescriptor.h"
+
 #include "Quillon/actions/KeySpec.h"
 #include "core/StarterBindings.h"
 
@@ -26,21 +28,6 @@ namespace {
 // Far beyond any real layout; a bigger "bindings file" is something else and counts as unreadable.
 constexpr off_t largestReadableFile = 64 * 1024 * 1024;
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) noexcept : fd_(fd) { }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() noexcept
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const noexcept { return fd_; }
-    bool valid() const noexcept { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 // The whole file, or nothing when it cannot be read as an ordinary file. Non-blocking open so
 // that a FIFO or a device in its place cannot hang us.
@@ -69,19 +56,6 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path)
     }
 }
 
-bool writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 enum class StarterWrite { written, alreadyThere, failed };
 

@@ -1,5 +1,7 @@
 #include "Quillon/platform/linux/InotifyFolderWatch.h"
 
+#include "Quillon/platform/FileDescriptor.h"
+
 #include <QSocketNotifier>
 
 #include <sys/inotify.h>
@@ -18,20 +20,6 @@ namespace {
 constexpr std::uint32_t watchedEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_MODIFY | IN_DELETE_SELF | IN_MOVE_SELF;
 
-class InotifyDescriptor {
-public:
-    explicit InotifyDescriptor(int fd) noexcept : fd_(fd) { }
-    InotifyDescriptor(const InotifyDescriptor&) = delete;
-    InotifyDescriptor& operator=(const InotifyDescriptor&) = delete;
-    ~InotifyDescriptor() noexcept
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const noexcept { return fd_; }
-
-private:
-    int fd_;
-};
 
 class InotifyWatchHandle final : public FolderWatchHandle {
 public:
@@ -65,7 +53,7 @@ private:
         if (changed && onChange_) onChange_();
     }
 
-    InotifyDescriptor descriptor_;
+    FileDescriptor descriptor_;
     QSocketNotifier notifier_;
     FolderWatch::ChangeHandler onChange_;
 };
