@@ -28,7 +28,6 @@ namespace {
 // Far beyond any real layout; a bigger "bindings file" is something else and counts as unreadable.
 constexpr off_t largestReadableFile = 64 * 1024 * 1024;
 
-
 // The whole file, or nothing when it cannot be read as an ordinary file. Non-blocking open so
 // that a FIFO or a device in its place cannot hang us.
 std::optional<std::string> readRegularFile(const std::filesystem::path& path)
@@ -55,7 +54,6 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path)
         contents.append(buffer, static_cast<std::size_t>(got));
     }
 }
-
 
 enum class StarterWrite { written, alreadyThere, failed };
 

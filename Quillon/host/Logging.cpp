@@ -40,8 +40,6 @@ std::string_view upperLevel(LogLevel level)
     return "INFO";
 }
 
-
-
 bool readWhole(const std::filesystem::path& path, std::vector<char>& contents)
 {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

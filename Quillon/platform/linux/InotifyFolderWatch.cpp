@@ -20,7 +20,6 @@ namespace {
 constexpr std::uint32_t watchedEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_MODIFY | IN_DELETE_SELF | IN_MOVE_SELF;
 
-
 class InotifyWatchHandle final : public FolderWatchHandle {
 public:
     InotifyWatchHandle(int fd, FolderWatch::ChangeHandler onChange) :
