@@ -27,16 +27,30 @@ namespace {
 
 // Far beyond any real layout; a bigger "bindings file" is something else and counts as unreadable.
 constexpr off_t largestReadableFile = 64 * 1024 * 1024;
+constexpr const char* tooLarge = "larger than 64 MiB";
 
-// The whole file, or nothing when it cannot be read as an ordinary file. Non-blocking open so
-// that a FIFO or a device in its place cannot hang us.
-std::optional<std::string> readRegularFile(const std::filesystem::path& path)
+// The whole file, or nothing (with the reason) when it cannot be read as an ordinary file.
+// Non-blocking open so that a FIFO or a device in its place cannot hang us.
+std::optional<std::string> readRegularFile(const std::filesystem::path& path, std::string& failure)
 {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd.valid()) return std::nullopt;
+    if (!fd.valid()) {
+        failure = std::strerror(errno);
+        return std::nullopt;
+    }
     struct stat attributes { };
-    if (::fstat(fd.get(), &attributes) != 0 || !S_ISREG(attributes.st_mode)) return std::nullopt;
-    if (attributes.st_size > largestReadableFile) return std::nullopt;
+    if (::fstat(fd.get(), &attributes) != 0) {
+        failure = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(attributes.st_mode)) {
+        failure = "not a regular file";
+        return std::nullopt;
+    }
+    if (attributes.st_size > largestReadableFile) {
+        failure = tooLarge;
+        return std::nullopt;
+    }
 
     std::string contents;
     contents.reserve(static_cast<std::size_t>(attributes.st_size));
@@ -45,12 +59,15 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path)
         ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
+            failure = std::strerror(errno);
             return std::nullopt;
         }
         if (got == 0) return contents;
         // The file may grow while we read; stay within the bound all the same.
-        if (contents.size() + static_cast<std::size_t>(got) > static_cast<std::size_t>(largestReadableFile))
+        if (contents.size() + static_cast<std::size_t>(got) > static_cast<std::size_t>(largestReadableFile)) {
+            failure = tooLarge;
             return std::nullopt;
+        }
         contents.append(buffer, static_cast<std::size_t>(got));
     }
 }
@@ -186,11 +203,14 @@ BindingsFile BindingsStore::checkKeystrokes(BindingsFile parsed)
 
 void BindingsStore::load()
 {
-    std::optional<std::string> contents = readRegularFile(url_);
+    std::string failure;
+    std::optional<std::string> contents = readRegularFile(url_, failure);
     if (!contents) {
+        readFailure_ = std::move(failure);
         file = starterFile();
         return;
     }
+    readFailure_.reset();
     file = checkKeystrokes(BindingsFile::parse(*contents));
     logger_->info("Loaded " + std::to_string(file.bindings.size()) + " bindings from " + url_.string());
     for (const std::string& problem : file.problems)

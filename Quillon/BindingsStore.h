@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QTimer;
 
@@ -54,6 +56,10 @@ public:
     // parser's own.
     static BindingsFile checkKeystrokes(BindingsFile file);
 
+    // Why the last load could not read the file (it then gave the starter file); empty after a
+    // successful read.
+    const std::optional<std::string>& readFailure() const { return readFailure_; }
+
     // Whether a reload is waiting for the events to settle.
     bool reloadPending() const;
 
@@ -67,6 +73,7 @@ private:
     std::shared_ptr<FileOpener> opener_;
     std::unique_ptr<FolderWatchHandle> watcher_;
     std::unique_ptr<QTimer> pendingReload_;
+    std::optional<std::string> readFailure_;
 };
 
 }  // namespace quillon

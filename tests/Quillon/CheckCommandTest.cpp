@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,11 +89,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CheckCommand, aFileThatIsThereButCannotBeReadFailsInsteadOfPassingAsTheStarter)
 {
-    TemporaryFolder home;
-    fs::create_directories(bindingsFile(home.path()));  // a folder, which exists but reads as nothing
-    const std::string path = fs::absolute(bindingsFile(home.path())).string();
-    EXPECT_EQ(runCheck(home.path()),
-              (CLIResult{1, "", "\u2717 can't read " + path + " (not a regular file); using the defaults\n"}));
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> make;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"folder", [](const fs::path& path) { fs::create_directories(path); }, "not a regular file"},
+        {"fifo", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+        // Sparse, so it costs no disk.
+        {"oversized",
+         [](const fs::path& path) {
+             writeFile(path, "{}");
+             fs::resize_file(path, 64 * 1024 * 1024 + 1);
+         },
+         "larger than 64 MiB"},
+    };
+    for (const Case& c : cases) {
+        TemporaryFolder home;
+        fs::create_directories(bindingsFile(home.path()).parent_path());
+        c.make(bindingsFile(home.path()));
+        const std::string path = fs::absolute(bindingsFile(home.path())).string();
+        EXPECT_EQ(runCheck(home.path()),
+                  (CLIResult{1, "", "\u2717 can't read " + path + " (" + c.reason + "); using the defaults\n"}))
+            << c.name;
+    }
 }
 
 // The real program, from a working directory that is not the home folder, with its log
