@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -74,6 +75,17 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path, st
 
 enum class StarterWrite { written, alreadyThere, failed };
 
+// The process's file-creation mask, read without changing it (umask(2) can only set it).
+mode_t currentUmask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+    return 022;
+}
+
 // Written to a temporary file beside the target, then moved into place without replacing
 // anything: a file the user created meanwhile is theirs and is kept.
 StarterWrite writeStarterFile(const std::filesystem::path& path, std::string& error)
@@ -90,7 +102,8 @@ StarterWrite writeStarterFile(const std::filesystem::path& path, std::string& er
     const std::string& text = starterBindingsText();
     {
         FileDescriptor fd(raw);
-        ::fchmod(fd.get(), 0644);
+        // As an editor would create it: the user's umask decides who else may read it.
+        ::fchmod(fd.get(), 0666 & ~currentUmask());
         if (!writeAll(fd.get(), text.data(), text.size()) || ::fsync(fd.get()) != 0) {
             error = std::strerror(errno);
             ::unlink(temporary.c_str());

@@ -299,6 +299,14 @@ TEST_F(BindingsStoreTest, storeWithoutAFolderWatchReportsTheFolderUnwatchable)
 
 // ---- editing ------------------------------------------------------------------------------
 
+TEST_F(BindingsStoreTest, theStarterFileHonoursTheUsersUmask)
+{
+    const mode_t saved = ::umask(077);
+    store.edit();
+    ::umask(saved);
+    EXPECT_EQ((fs::status(file).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(BindingsStoreTest, editingAMissingFileWritesTheStarterOpensItAndReloads)
 {
     opener->jsonApplication = DesktopApplication{"org.example.Editor.desktop"};
