@@ -36,7 +36,8 @@ PadConnection::PadConnection(std::shared_ptr<HIDManager> manager) : manager_(std
 PadConnection::~PadConnection()
 {
     // The manager may outlive us; nothing of ours may be called once we are gone.
-    if (device_) manager_->setInputReportHandler(*device_, {}, {});
+    for (auto device : listening_)
+        manager_->setInputReportHandler(device, {}, {});
     manager_->setDeviceHandlers({}, {});
 }
 
@@ -47,6 +48,7 @@ void PadConnection::attach(HIDDeviceID device)
     if (!model) return;
 
     device_ = device;
+    listening_.push_back(device);
     manager_->setInputReportHandler(
         device, reportBuffer_, [this](HIDResult result, std::size_t length) { receive(result, length); });
     auto firmware = readFirmware(device);
@@ -62,6 +64,7 @@ void PadConnection::attach(HIDDeviceID device)
 
 void PadConnection::detach(HIDDeviceID device)
 {
+    std::erase(listening_, device);
     if (!device_ || *device_ != device) return;
     device_.reset();
     lostAccess_ = false;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/PadControl.h"
 #include "core/PadModel.h"
@@ -75,6 +76,8 @@ private:
 
     std::shared_ptr<HIDManager> manager_;
     std::optional<HIDDeviceID> device_;
+    // Every device whose reports still come into reportBuffer_, a replaced pad included.
+    std::vector<HIDDeviceID> listening_;
     std::array<std::uint8_t, PadProtocol::inputReportSize> reportBuffer_{};
     std::unique_ptr<QTimer> keepalive_;
     bool lostAccess_ = false;

@@ -21,7 +21,8 @@ Bytes firmwareReport(std::string_view text)
 {
     Bytes bytes{0x01};
     // One byte at a time: GCC 12 warns falsely about a range insert into a short vector.
-    for (char c : text) bytes.push_back(static_cast<std::uint8_t>(c));
+    for (char c : text)
+        bytes.push_back(static_cast<std::uint8_t>(c));
     bytes.resize(20, 0x00);
     return bytes;
 }
@@ -329,12 +330,14 @@ TEST(PadConnectionInput, ParsedReportsReachOnInputOthersAreDropped)
 TEST(PadConnectionLifetime, ManagerOutlivingTheConnectionCallsNothingOfIt)
 {
     Harness h;
+    const auto replaced = h.manager->plugPad();
     const auto id = h.manager->plugPad();
     auto manager = h.manager;
     h.connection.reset();
     EXPECT_FALSE(manager->attached);
     EXPECT_FALSE(manager->removed);
     EXPECT_FALSE(manager->device(id).inputHandler);
+    EXPECT_FALSE(manager->device(replaced).inputHandler) << "a replaced pad would still write into our buffer";
 }
 
 }  // namespace
