@@ -8,6 +8,8 @@
 #include <libudev.h>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,6 +72,22 @@ int primaryUsagePage(std::span<const std::uint8_t> descriptor)
     return 0;
 }
 
+std::thread startSignalFreeThread(std::function<void()> body)
+{
+    sigset_t blocked;
+    sigfillset(&blocked);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT})
+        sigdelset(&blocked, fault);
+    // The new thread inherits the mask it is started with; ours is put back at once.
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    struct Restore {
+        sigset_t mask;
+        ~Restore() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
+    } restore{previous};
+    return std::thread(std::move(body));
+}
+
 std::string padAccessProblem(const std::string& node, int error)
 {
     std::string sentence = "Cannot open the pad at " + node + ": " + std::strerror(error) + ".";
@@ -91,7 +109,7 @@ struct HidapiHIDManager::OpenDevice {
         writer(std::move(writerHandle)),
         reader(std::move(readerHandle))
     {
-        thread = std::thread([this, context, manager] { readLoop(context, manager); });
+        thread = startSignalFreeThread([this, context, manager] { readLoop(context, manager); });
     }
 
     ~OpenDevice()

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Quillon/platform/HIDManager.h"
@@ -23,6 +25,10 @@ int primaryUsagePage(std::span<const std::uint8_t> descriptor);
 
 // The sentence that tells the user why a matching pad node cannot be used.
 std::string padAccessProblem(const std::string& node, int error);
+
+// A thread that never takes the process's signals (faults aside): a signal landing in a blocked
+// hidraw read ends the read with an error, which would look like a pad that went away.
+std::thread startSignalFreeThread(std::function<void()> body);
 
 // HID on Linux: hidraw nodes found and watched through libudev, opened and driven with hidapi.
 // Each open device has a reader thread that hands its input reports to the main thread.

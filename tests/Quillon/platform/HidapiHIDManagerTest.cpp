@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <cerrno>
 
 namespace quillon {
@@ -39,6 +42,20 @@ TEST(PadAccessProblem, PermissionDeniedNamesTheUdevRule)
     EXPECT_THAT(sentence, ::testing::HasSubstr("packaging/linux/70-quillon-pad.rules"));
     EXPECT_EQ(sentence.find('\n'), std::string::npos) << "one line";
     EXPECT_THAT(padAccessProblem("/dev/hidraw3", EIO), ::testing::Not(::testing::HasSubstr("udev")));
+}
+
+TEST(ReaderThread, SignalsGoElsewhereSoTheyCannotBreakARead)
+{
+    sigset_t inside;
+    sigemptyset(&inside);
+    startSignalFreeThread([&] { pthread_sigmask(SIG_BLOCK, nullptr, &inside); }).join();
+    for (int signal : {SIGINT, SIGTERM, SIGCHLD, SIGHUP, SIGUSR1, SIGALRM})
+        EXPECT_EQ(sigismember(&inside, signal), 1) << "signal " << signal << " reaches the reader";
+    EXPECT_EQ(sigismember(&inside, SIGSEGV), 0) << "faults must still be reported";
+
+    sigset_t here;
+    pthread_sigmask(SIG_BLOCK, nullptr, &here);
+    EXPECT_EQ(sigismember(&here, SIGINT), 0) << "the starting thread keeps its own mask";
 }
 
 }  // namespace
