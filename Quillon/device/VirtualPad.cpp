@@ -1,6 +1,7 @@
 #include "Quillon/device/VirtualPad.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QObject>
@@ -90,7 +91,10 @@ std::vector<std::string> words(const std::string& line)
 
 }  // namespace
 
-VirtualPad::VirtualPad(QString socketPath) : socketPath_(std::move(socketPath)), context_(std::make_unique<QObject>())
+// Qt would put a bare name in the temp folder, away from where the leftover check looks.
+VirtualPad::VirtualPad(QString socketPath) :
+    socketPath_(socketPath.isEmpty() ? QString() : QFileInfo(socketPath).absoluteFilePath()),
+    context_(std::make_unique<QObject>())
 {
 }
 

@@ -1,6 +1,8 @@
 #include "Quillon/device/VirtualPad.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -207,6 +209,34 @@ TEST(VirtualPad, ReplacesAStaleSocketButNeverAFileOfTheUsers)
     QFile file(notes);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "keep me");
+}
+
+TEST(VirtualPad, BareSocketNameIsInTheCurrentFolderNotTheTempFolder)
+{
+    // Where the name points is where a leftover is checked, so the socket must be made there too.
+    QTemporaryDir current;
+    QTemporaryDir temp;
+    const auto previousFolder = QDir::currentPath();
+    const auto previousTemp = qgetenv("TMPDIR");
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    {
+        QFile file(temp.filePath("pad.sock"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    {
+        Connected c("pad.sock");
+        EXPECT_TRUE(c.pad->isListening());
+        EXPECT_TRUE(QFileInfo(current.filePath("pad.sock")).exists());
+    }
+    QFile file(temp.filePath("pad.sock"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == "keep me") << "a file elsewhere was replaced";
+    QDir::setCurrent(previousFolder);
+    if (previousTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previousTemp);
 }
 
 TEST(VirtualPad, SocketFileGoesWithThePad)
