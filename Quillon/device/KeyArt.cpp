@@ -234,7 +234,9 @@ Line::Line(const QString& text, int size, std::optional<QColor> inkColor) : text
     layout->endLayout();
 
     if (textLine.isValid()) {
-        width_ = textLine.naturalTextWidth();
+        // The advance, as a typesetter measures a line: naturalTextWidth would add the last
+        // glyph's overhang and shrink names that fit.
+        width_ = textLine.horizontalAdvance();
         ascent_ = textLine.ascent();
         descent_ = textLine.descent();
     } else {

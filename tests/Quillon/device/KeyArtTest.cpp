@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
@@ -208,6 +210,22 @@ TEST(KeyArtLine, BreaksInsideTheTextStayOnOneLine)
     const double spaced = KeyArt::line("Lights Off", 11).width();
     EXPECT_NEAR(KeyArt::line("Lights\nOff", 11).width(), spaced, 0.5);
     EXPECT_NEAR(KeyArt::line("Lights\u2028Off", 11).width(), spaced, 0.5);
+}
+
+TEST(KeyArtLine, WidthIsTheAdvanceWithoutTheLastGlyphsOverhang)
+{
+    // "f" and "y" reach past their advance; counting that shrinks names that fit and shifts the centring.
+    const std::vector<std::pair<std::string, int>> cases = {{"Play", 16}, {"fff", 11}, {"Screenshot", 10}};
+    for (const auto& [text, size] : cases) {
+        const KeyArt::Line typeset = KeyArt::line(text, size);
+        const auto families = typeset.fontFamilies();
+        ASSERT_EQ(families.size(), 1u) << text;
+        QFont font(families[0]);
+        font.setWeight(QFont::DemiBold);
+        font.setPixelSize(size);
+        EXPECT_NEAR(typeset.width(), QFontMetricsF(font).horizontalAdvance(QString::fromStdString(text)), 0.01)
+            << text << " at " << size;
+    }
 }
 
 TEST(KeyArtArrange, IconAboveNameBothCentred)
