@@ -33,8 +33,8 @@ constexpr std::array<std::string_view, 10> actionKeys{
 // Deeper files are refused as unreadable rather than risking the stack on the way in or out.
 constexpr std::size_t maximumNesting = 512;
 
-const std::string invalidJSON = "bindings.json isn't valid JSON";
-const std::string noBindingsList = "bindings.json has no \"bindings\" list";
+constexpr std::string_view invalidJSON = "bindings.json isn't valid JSON";
+constexpr std::string_view noBindingsList = "bindings.json has no \"bindings\" list";
 
 // Ends the reading of one entry; becomes a problem line with the entry's label.
 struct BindingProblem {
@@ -402,12 +402,12 @@ struct TakenSlots {
 BindingsFile BindingsFile::parse(std::string_view data)
 {
     const auto document = readJSON(data);
-    if (!document || !document->is_object()) return BindingsFile({}, {invalidJSON});
+    if (!document || !document->is_object()) return BindingsFile({}, {std::string(invalidJSON)});
 
     const json* entries = member(*document, "bindings");
-    if (entries == nullptr || !entries->is_array()) return BindingsFile({}, {noBindingsList});
+    if (entries == nullptr || !entries->is_array()) return BindingsFile({}, {std::string(noBindingsList)});
     for (const json& entry : *entries) {
-        if (!entry.is_object()) return BindingsFile({}, {noBindingsList});
+        if (!entry.is_object()) return BindingsFile({}, {std::string(noBindingsList)});
     }
 
     BindingsFile file;
