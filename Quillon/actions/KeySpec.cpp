@@ -1,5 +1,7 @@
 #include "Quillon/actions/KeySpec.h"
 
+#include "core/Text.h"
+
 #include <utf8proc.h>
 
 #include <array>
@@ -31,22 +33,6 @@ std::vector<Scalar> scalars(std::string_view text)
         }
         result.push_back({codePoint, text.substr(at, static_cast<std::size_t>(length))});
         at += static_cast<std::size_t>(length);
-    }
-    return result;
-}
-
-std::string lowerCased(std::string_view text)
-{
-    std::string result;
-    result.reserve(text.size());
-    for (const Scalar& scalar : scalars(text)) {
-        if (scalar.codePoint < 0) {
-            result += scalar.bytes;
-            continue;
-        }
-        utf8proc_uint8_t buffer[4];
-        auto length = utf8proc_encode_char(utf8proc_tolower(scalar.codePoint), buffer);
-        result.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
     }
     return result;
 }
@@ -199,7 +185,7 @@ std::optional<ModifierFlags> modifier(std::string_view token)
 
 std::vector<std::string> tokenize(std::string_view step)
 {
-    const std::string lowered = lowerCased(step);
+    const std::string lowered = lowercased(step);
     const std::vector<std::string_view> all = characters(lowered);
 
     std::vector<std::vector<std::string_view>> words(1);
