@@ -211,32 +211,45 @@ TEST(VirtualPad, ReplacesAStaleSocketButNeverAFileOfTheUsers)
     EXPECT_EQ(file.readAll(), "keep me");
 }
 
+// Runs in another current folder with another temp folder, and puts both back afterwards.
+struct ElsewhereFolders {
+    ElsewhereFolders() : previousFolder(QDir::currentPath()), previousTemp(qgetenv("TMPDIR"))
+    {
+        QDir::setCurrent(current.path());
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    }
+    ~ElsewhereFolders()
+    {
+        QDir::setCurrent(previousFolder);
+        if (previousTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", previousTemp);
+    }
+
+    QTemporaryDir current;
+    QTemporaryDir temp;
+    QString previousFolder;
+    QByteArray previousTemp;
+};
+
 TEST(VirtualPad, BareSocketNameIsInTheCurrentFolderNotTheTempFolder)
 {
     // Where the name points is where a leftover is checked, so the socket must be made there too.
-    QTemporaryDir current;
-    QTemporaryDir temp;
-    const auto previousFolder = QDir::currentPath();
-    const auto previousTemp = qgetenv("TMPDIR");
-    ASSERT_TRUE(QDir::setCurrent(current.path()));
-    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    ElsewhereFolders folders;
+    ASSERT_EQ(QDir::currentPath(), QDir(folders.current.path()).canonicalPath());
     {
-        QFile file(temp.filePath("pad.sock"));
+        QFile file(folders.temp.filePath("pad.sock"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("keep me");
     }
     {
         Connected c("pad.sock");
         EXPECT_TRUE(c.pad->isListening());
-        EXPECT_TRUE(QFileInfo(current.filePath("pad.sock")).exists());
+        EXPECT_TRUE(QFileInfo(folders.current.filePath("pad.sock")).exists());
     }
-    QFile file(temp.filePath("pad.sock"));
+    QFile file(folders.temp.filePath("pad.sock"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == "keep me") << "a file elsewhere was replaced";
-    QDir::setCurrent(previousFolder);
-    if (previousTemp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", previousTemp);
 }
 
 TEST(VirtualPad, SocketFileGoesWithThePad)
