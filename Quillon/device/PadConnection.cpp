@@ -48,6 +48,8 @@ void PadConnection::attach(HIDDeviceID device)
     if (!model) return;
 
     device_ = device;
+    // A loss belongs to the pad it happened on; a new pad starts with access.
+    lostAccess_ = false;
     listening_.push_back(device);
     manager_->setInputReportHandler(
         device, reportBuffer_, [this](HIDResult result, std::size_t length) { receive(result, length); });

@@ -204,6 +204,20 @@ TEST(PadConnectionAttach, SecondPadReplacesTheFirst)
     EXPECT_EQ(h.manager->sent[0].device, second);
 }
 
+TEST(PadConnectionAttach, APadReplacingOneThatLostAccessStartsOnceWithoutARegainMessage)
+{
+    Harness h;
+    h.manager->plugPad();
+    h.manager->scriptedResults = {hidFailed};
+    h.connection->send(PadProtocol::refresh());
+    ASSERT_TRUE(h.connection->lostAccess());
+    h.clear();
+
+    h.manager->plugPad();
+    EXPECT_THAT(h.events, ElementsAre("DIS", "LIG", "LIG", "CLE", "STP", "started", "connected"));
+    EXPECT_FALSE(h.connection->lostAccess());
+}
+
 TEST(PadConnectionAttach, KeepaliveTickSendsConnect)
 {
     Harness h;
