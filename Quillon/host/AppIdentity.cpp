@@ -76,16 +76,14 @@ bool isBlank(std::string_view text) { return trimmedWhitespace(text).empty(); }
 
 std::optional<std::int64_t> readSignedDecimal(std::string_view text)
 {
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
-    if (!allDigits(text)) return std::nullopt;
-    std::string digits = negative ? "-" + std::string(text) : std::string(text);
+    // from_chars takes a leading "-" itself, but not a "+".
+    std::size_t digitsFrom = 0;
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    else if (!text.empty() && text[0] == '-') digitsFrom = 1;
+    if (!allDigits(text.substr(digitsFrom))) return std::nullopt;
     std::int64_t value = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 

@@ -142,6 +142,10 @@ TEST(AppIdentity, VersionsReadIntoTheirNumbers)
     EXPECT_EQ(OperatingSystemVersion::parse("14.0"), (OperatingSystemVersion{14, 0, 0}));
     EXPECT_EQ(OperatingSystemVersion::parse("13.5.1"), (OperatingSystemVersion{13, 5, 1}));
     EXPECT_FALSE(OperatingSystemVersion::parse("14.-1"));
+    EXPECT_EQ(OperatingSystemVersion::parse("+14.0"), (OperatingSystemVersion{14, 0, 0}));
+    for (const char* text : {"+-14.0", "-+14.0", "++14.0", "--14.0", "+.0", "-.0"}) {
+        EXPECT_FALSE(OperatingSystemVersion::parse(text)) << text;
+    }
 }
 
 TEST(AppIdentity, LogFileFollowsTheStateFolderAndKeepsSpacesInTheName)
