@@ -205,9 +205,10 @@ TEST(KeyArtWrap, LongerNamesBreakIntoAtMostThreeLinesThatFit)
     }
 }
 
-TEST(KeyArtLine, BreaksInsideTheTextStayOnOneLine)
+TEST(KeyArtLine, BreaksAndTabsInsideTheTextAreDrawnAsSpaces)
 {
     const double spaced = KeyArt::line("Lights Off", 11).width();
+    EXPECT_NEAR(KeyArt::line("Lights\tOff", 11).width(), spaced, 0.5);
     EXPECT_NEAR(KeyArt::line("Lights\nOff", 11).width(), spaced, 0.5);
     EXPECT_NEAR(KeyArt::line("Lights\u2028Off", 11).width(), spaced, 0.5);
 }
