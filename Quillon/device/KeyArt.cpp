@@ -137,7 +137,8 @@ QString flattened(QString text)
 {
     for (QChar& ch : text) {
         const char16_t u = ch.unicode();
-        if (u == u'\t' || u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == 0x85 || u == 0x2028 || u == 0x2029)
+        if (u == u'\t' || u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == 0x85 || u == 0x2028 ||
+            u == 0x2029)
             ch = QLatin1Char(' ');
     }
     return text;

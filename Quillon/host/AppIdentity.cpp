@@ -78,8 +78,10 @@ std::optional<std::int64_t> readSignedDecimal(std::string_view text)
 {
     // from_chars takes a leading "-" itself, but not a "+".
     std::size_t digitsFrom = 0;
-    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-    else if (!text.empty() && text[0] == '-') digitsFrom = 1;
+    if (!text.empty() && text[0] == '+')
+        text.remove_prefix(1);
+    else if (!text.empty() && text[0] == '-')
+        digitsFrom = 1;
     if (!allDigits(text.substr(digitsFrom))) return std::nullopt;
     std::int64_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

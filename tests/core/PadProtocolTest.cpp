@@ -27,7 +27,8 @@ Bytes crt(std::string_view name, Bytes payload)
 {
     Bytes bytes{0x43, 0x52, 0x54, 0x00, 0x00};
     // One byte at a time: GCC 12 warns falsely about a range insert into a short vector.
-    for (char c : name) bytes.push_back(static_cast<std::uint8_t>(c));
+    for (char c : name)
+        bytes.push_back(static_cast<std::uint8_t>(c));
     bytes.insert(bytes.end(), payload.begin(), payload.end());
     return bytes;
 }
