@@ -197,10 +197,10 @@ BindingsFile BindingsStore::checkKeystrokes(BindingsFile parsed)
             if (!*action) continue;
             const auto* keystroke = std::get_if<PadAction::Keystroke>(&(*action)->value);
             if (!keystroke) continue;
-            const KeySpec::Result result = KeySpec::parse(keystroke->specification);
+            const KeySpec::Result result = KeySpec::parse(keystroke->keys);
             const auto* trigger = std::get_if<Trigger>(&result);
             if (!trigger || trigger->kind() != Trigger::Kind::chord) {
-                refused = keystroke->specification;
+                refused = keystroke->keys;
                 break;
             }
         }

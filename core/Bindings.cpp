@@ -56,7 +56,7 @@ std::string PadAction::description() const
     struct Visitor {
         std::string operator()(const Shell& a) const { return "$ " + a.command; }
         std::string operator()(const Open& a) const { return "open " + a.target; }
-        std::string operator()(const Keystroke& a) const { return "send " + a.specification; }
+        std::string operator()(const Keystroke& a) const { return "send " + a.keys; }
         std::string operator()(const Text& a) const { return "type \"" + a.characters + "\""; }
         std::string operator()(const System& a) const { return std::string(systemKey::rawValue(a.key)); }
         std::string operator()(const Shortcut& a) const { return "shortcut " + a.name; }

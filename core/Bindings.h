@@ -80,7 +80,7 @@ struct PadAction {
         friend bool operator==(const Open&, const Open&) = default;
     };
     struct Keystroke {
-        std::string specification;  // as written; checked by the keystroke grammar, not here
+        std::string keys;  // as written; checked by the keystroke grammar, not here
         friend bool operator==(const Keystroke&, const Keystroke&) = default;
     };
     struct Text {
@@ -116,7 +116,7 @@ struct PadAction {
 
     static PadAction shell(std::string command) { return {Shell{std::move(command)}}; }
     static PadAction open(std::string target) { return {Open{std::move(target)}}; }
-    static PadAction keystroke(std::string specification) { return {Keystroke{std::move(specification)}}; }
+    static PadAction keystroke(std::string keys) { return {Keystroke{std::move(keys)}}; }
     static PadAction text(std::string characters) { return {Text{std::move(characters)}}; }
     static PadAction system(SystemKey key) { return {System{key}}; }
     static PadAction shortcut(std::string name) { return {Shortcut{std::move(name)}}; }
